@@ -1,1 +1,50 @@
 #pragma once
+
+#include <QRect>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+namespace ui {
+
+// Where the window and its controls go. The layout is stored for a screen of
+// 96 pixels per inch on which the window's font has a text height of 13; on
+// another screen the font follows the screen's setting and, if its text
+// height changes, the controls follow the font. The window's own position and
+// size and the charts never scale.
+struct FormLayout {
+    QRect window{199, 103, 560, 455}; // outer position and size on the screen
+    QString fontFamily = QStringLiteral("MS Sans Serif");
+    int fontHeight = -11; // an 11-pixel character height
+    QRect speedButton{464, 136, 81, 25};
+    QString buttonFontFamily = QStringLiteral("Times New Roman");
+    int buttonFontHeight = -16;
+    std::array<QRect, 5> spinEdits{{
+        {464, 8, 81, 22},
+        {464, 32, 81, 22},
+        {464, 56, 81, 22},
+        {464, 80, 81, 22},
+        {464, 104, 81, 22},
+    }};
+
+    // The right and bottom edges of the controls: a client area smaller than
+    // this scrolls.
+    QSize controlsExtent() const;
+};
+
+inline constexpr int StoredPixelsPerInch = 96;
+inline constexpr int StoredTextHeight = 13;
+
+// number * numerator / denominator, rounded half away from zero, without
+// intermediate overflow (the Windows MulDiv).
+int mulDiv(int number, int numerator, int denominator);
+
+// The stored layout fitted to a screen: the font height scaled by
+// pixelsPerInch / 96; then, where textHeightOf(that font) is not 13, the
+// controls' positions and sizes and the button's font scaled by the new text
+// height / 13.
+FormLayout fittedLayout(int pixelsPerInch,
+                        const std::function<int(const QString& family, int height)>& textHeightOf);
+
+} // namespace ui

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds fivecharts and runs every test with ctest; the window tests run under
+# Xvfb when there is no display. On a fresh Debian 12 machine it first
+# installs whatever is missing. A second run installs and rebuilds nothing
+# that is already there.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+ensure_packages "${build_packages[@]}" "${test_packages[@]}"
+configure -DBUILD_TESTING=ON
+cmake --build "$build_dir"
+
+# Cyrillic window titles need a UTF-8 locale to reach the X server intact.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+jobs=$(nproc)
+if [ -n "${DISPLAY:-}" ]; then
+    ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+else
+    xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
+        ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+fi
