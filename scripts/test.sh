@@ -12,6 +12,10 @@ cmake --build "$build_dir"
 
 # Cyrillic window titles need a UTF-8 locale to reach the X server intact.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
+# The tests need no session bus (and Qt's attempt to reach one leaks under
+# the sanitizers), nor a user's runtime folder.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 jobs=$(nproc)
 if [ -n "${DISPLAY:-}" ]; then
     ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"

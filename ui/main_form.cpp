@@ -37,6 +37,8 @@ TForm1::TForm1(const FormLayout& layout, QWidget* parent)
     setWindowTitle(QStringLiteral("Дивелан"));
     setFont(layoutFont(Layout.fontFamily, Layout.fontHeight));
     setFrameShape(QFrame::NoFrame);
+    // The window itself never holds the focus; the fields do.
+    setFocusPolicy(Qt::NoFocus);
     viewport()->setBackgroundRole(QPalette::Button);
     viewport()->setAutoFillBackground(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
