@@ -7,7 +7,7 @@ build_dir="$repo_root/build"
 # What building and running the program needs from Debian.
 build_packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation)
 # What the tests need on top: GoogleTest, an X server and real X input.
-test_packages=(libgtest-dev xvfb xauth xdotool x11-utils)
+test_packages=(libgtest-dev libxcb1-dev xvfb xauth xdotool x11-utils)
 
 missing_packages() {
     local package

@@ -1,0 +1,203 @@
+// The built program as its own process on a real X server, driven with real
+// X input (xdotool) and looked at through screenshots, as a person would use
+// it: type into the fields, press the button, meet the error box, close the
+// window.
+
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QScreen>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+
+namespace {
+
+// The client area lands at the window's position when no window manager
+// frames it, as under the test command's Xvfb.
+const QPoint clientOrigin(199, 103);
+const QPoint buttonCentre(464 + 40, 136 + 12);
+QPoint fieldCentre(int field) {
+    return {464 + 30, 8 + 24 * field + 11};
+}
+
+const QColor background(0xef, 0xef, 0xef);
+const QColor barColours[] = {QColor(0, 0, 0), QColor(255, 0, 0), QColor(0, 0, 255),
+                             QColor(0, 128, 0), QColor(255, 255, 255)};
+
+QString xdotool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(15000)) {
+        process.kill();
+        return QStringLiteral("timeout");
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+void clickAt(QPoint client) {
+    const QPoint screen = clientOrigin + client;
+    xdotool({"mousemove", QString::number(screen.x()), QString::number(screen.y()), "click", "1"});
+}
+
+// Puts text into a field the way a user does: click into it, select all, type.
+void typeInto(int field, const QString& text) {
+    clickAt(fieldCentre(field));
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", "--delay", "20", "--", text});
+}
+
+QImage clientArea() {
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, clientOrigin.x(), clientOrigin.y(), 560, 455)
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Asks a window to close as a window manager's close button does.
+void requestClose(xcb_window_t window) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    auto atom = [connection](const char* name) {
+        const xcb_intern_atom_cookie_t cookie =
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+        const xcb_atom_t result = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return result;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void startsWithItsWindow();
+    void pressDrawsTheChartsOfTheOnes();
+    void typedValuesAreDrawn();
+    void arithmeticFailureShowsTheBoxAndTheProgramCarriesOn();
+    void closingTheWindowEndsTheProgramWithCodeZero();
+
+private:
+    QStringList visibleWindows() const {
+        return xdotool({"search", "--onlyvisible", "--pid", QString::number(program.processId())})
+            .split('\n', Qt::SkipEmptyParts);
+    }
+    void expectBars(const QList<int>& tops);
+
+    QProcess program;
+    QString mainWindow;
+};
+
+void TestEndToEnd::initTestCase() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(FIVECHARTS_EXECUTABLE), {});
+    QVERIFY(program.waitForStarted());
+    mainWindow = xdotool({"search", "--sync", "--onlyvisible", "--pid",
+                          QString::number(program.processId())})
+                     .section('\n', 0, 0);
+    QVERIFY2(!mainWindow.isEmpty() && mainWindow != "timeout", "the window did not appear");
+}
+
+void TestEndToEnd::cleanupTestCase() {
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished();
+    }
+}
+
+void TestEndToEnd::startsWithItsWindow() {
+    QCOMPARE(xdotool({"getwindowname", mainWindow}), QStringLiteral("Дивелан"));
+    QTRY_COMPARE(clientArea().pixelColor(300, 300), background);
+}
+
+void TestEndToEnd::expectBars(const QList<int>& tops) {
+    // Give the program a moment to draw, then look at each bar.
+    QTRY_COMPARE_WITH_TIMEOUT(clientArea().pixelColor(85, tops[0]), barColours[0], 3000);
+    const QImage image = clientArea();
+    for (int i = 0; i < 5; ++i) {
+        const int middle = 85 + 70 * i;
+        QCOMPARE(image.pixelColor(middle, tops[i] - 1), background);
+        QCOMPARE(image.pixelColor(middle, tops[i]), barColours[i]);
+        QCOMPARE(image.pixelColor(middle, 399), barColours[i]);
+    }
+    // The pie's first sector starts black at three o'clock.
+    QCOMPARE(image.pixelColor(120, 78), QColor(Qt::black));
+}
+
+void TestEndToEnd::pressDrawsTheChartsOfTheOnes() {
+    clickAt(buttonCentre);
+    expectBars({200, 200, 200, 200, 200});
+}
+
+void TestEndToEnd::typedValuesAreDrawn() {
+    typeInto(0, "10");
+    for (const char* value : {"20", "30", "40", "50"}) {
+        xdotool({"key", "Tab"}); // Tab selects the next field's text
+        xdotool({"type", "--delay", "20", "--", value});
+    }
+    clickAt(buttonCentre);
+    expectBars({360, 320, 280, 240, 200});
+}
+
+void TestEndToEnd::arithmeticFailureShowsTheBoxAndTheProgramCarriesOn() {
+    const QImage before = clientArea().copy(0, 0, 420, 420);
+    typeInto(0, "1");
+    for (const char* value : {"1", "1", "1", "-4"}) {
+        xdotool({"key", "Tab"});
+        xdotool({"type", "--delay", "20", "--", value});
+    }
+    // The fifth field keeps the focus, so -4 is read as typed: the sum is 0.
+    clickAt(buttonCentre);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows().size(), 2, 5000);
+    QString box;
+    for (const QString& window : visibleWindows()) {
+        if (window != mainWindow) {
+            box = window;
+        }
+    }
+    QCOMPARE(xdotool({"getwindowname", box}), QStringLiteral("fivecharts"));
+
+    // Enter on the box's OK button closes it; nothing of the failed press
+    // was drawn.
+    xdotool({"windowfocus", "--sync", box});
+    xdotool({"key", "Return"});
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows().size(), 1, 5000);
+    QCOMPARE(clientArea().copy(0, 0, 420, 420), before);
+
+    // The window goes on working: the fifth field still holds -4 and the
+    // focus, so typing over it and pressing again draws.
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", "--delay", "20", "--", "4"});
+    clickAt(buttonCentre);
+    expectBars({350, 350, 350, 350, 200}); // 1, 1, 1, 1, 4: bar factor 50
+}
+
+void TestEndToEnd::closingTheWindowEndsTheProgramWithCodeZero() {
+    requestClose(static_cast<xcb_window_t>(mainWindow.toULong()));
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+}
+
+QTEST_MAIN(TestEndToEnd)
+#include "test_end_to_end.moc"
