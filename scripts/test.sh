@@ -23,3 +23,6 @@ else
     xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
         ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
 fi
+
+# The Debian package: built, installed on this machine and started.
+bash "$repo_root/scripts/package-check.sh"
