@@ -1,11 +1,14 @@
 #include "canvas_surface.h"
 
+#include "painter_surface.h"
+
 #include <QPainter>
-#include <QPen>
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace ui {
 
@@ -15,58 +18,34 @@ QColor toQColor(charts::Colour colour) {
     return QColor(colour.red, colour.green, colour.blue);
 }
 
-// The geometric line that makes Qt cover the pixels the chart means: the
-// start pixel in, the end pixel out, whichever way the line runs, and the
-// pixels of a straight line or column exactly, also on a scaled layer.
-//
-// Aliased, Qt covers the pixels whose centres fall inside the line's outline
-// (a one-pixel line on an unscaled layer takes the same pixels). So the line
-// runs through the pixel centres, or for an even width between two rows
-// (columns), as the outline is centred then, and it is moved half a step back
-// along itself: its flat ends then lie on the pixel edges just behind its
-// start and just behind its end, clear of any pixel centre.
-QLineF pixelLine(charts::Point from, charts::Point to, std::int32_t width) {
-    const auto dx = static_cast<double>(std::int64_t{to.x} - from.x);
-    const auto dy = static_cast<double>(std::int64_t{to.y} - from.y);
-    const double centre = width % 2 != 0 ? 0.5 : 0.0;
-    QPointF offset;
-    if (std::abs(dx) >= std::abs(dy)) {
-        offset = QPointF(dx < 0 ? 1.0 : 0.0, centre - 0.5 * dy / std::abs(dx));
-    } else {
-        offset = QPointF(centre - 0.5 * dx / std::abs(dy), dy < 0 ? 1.0 : 0.0);
-    }
-    return QLineF(QPointF(from.x, from.y) + offset, QPointF(to.x, to.y) + offset);
+// The layer's pixel for an opaque colour (premultiplied alpha changes none).
+std::uint32_t toPixel(charts::Colour colour) {
+    return 0xff000000U | (std::uint32_t{colour.red} << 16) | (std::uint32_t{colour.green} << 8) |
+           colour.blue;
 }
 
-// Cuts `line` down to the part inside `area`, on the same straight line and
-// in the same direction; false if no part is inside. Qt then only meets
-// coordinates near the layer: with ends some 2^31 device pixels away, its
-// outline of a wide line lands a fraction of a pixel off.
-bool clipLine(QLineF& line, const QRectF& area) {
-    const QPointF start = line.p1();
-    const QPointF step = line.p2() - start;
-    double enter = 0.0;
-    double leave = 1.0;
-    // Each edge bounds the part of the line on its inner side:
-    // offset + t * slope >= 0, with t the position along the line.
-    const auto keep = [&](double slope, double offset) {
-        if (slope == 0.0) {
-            return offset >= 0.0;
-        }
-        const double t = -offset / slope;
-        if (slope > 0.0) {
-            enter = std::max(enter, t);
-        } else {
-            leave = std::min(leave, t);
-        }
-        return enter < leave;
-    };
-    if (!keep(step.x(), start.x() - area.left()) || !keep(-step.x(), area.right() - start.x()) ||
-        !keep(step.y(), start.y() - area.top()) || !keep(-step.y(), area.bottom() - start.y())) {
-        return false;
+std::uint32_t* rowOf(uchar* bits, qsizetype bytesPerLine, int y) {
+    return reinterpret_cast<std::uint32_t*>(bits + y * bytesPerLine);
+}
+
+void fillSpans(QImage& layer, const std::vector<Span>& spans, std::uint32_t pixel) {
+    uchar* const bits = layer.bits();
+    const qsizetype bytesPerLine = layer.bytesPerLine();
+    for (const Span& span : spans) {
+        std::fill_n(rowOf(bits, bytesPerLine, span.y) + span.x, span.length, pixel);
     }
-    line = QLineF(start + enter * step, start + leave * step);
-    return true;
+}
+
+// Repaints are asked for in whole cells of device pixels, so that a drawing
+// that grows a little at a time (the pie, line by line) asks only a few times.
+constexpr int RepaintCell = 32;
+
+int cellBelow(int v) {
+    return v / RepaintCell * RepaintCell;
+}
+
+int cellAbove(int v) {
+    return (v + RepaintCell - 1) / RepaintCell * RepaintCell;
 }
 
 } // namespace
@@ -78,17 +57,36 @@ void CanvasSurface::repaintWindow() {
     if (!m_target) {
         return;
     }
+    // Lines still waiting would be cleared away at once.
+    m_waiting.clear();
     const QSize logical = m_target->size();
     const qreal ratio = m_target->devicePixelRatioF();
     const QSize device(static_cast<int>(std::ceil(logical.width() * ratio)),
                        static_cast<int>(std::ceil(logical.height() * ratio)));
-    if (m_layer.size() != device || m_layer.devicePixelRatio() != ratio) {
-        m_layer = QImage(device, QImage::Format_ARGB32_Premultiplied);
-        m_layer.setDevicePixelRatio(ratio);
+    if (m_layer.size() != device || m_layer.devicePixelRatio() != ratio ||
+        logical != m_logicalSize) {
+        if (m_layer.size() != device || m_layer.devicePixelRatio() != ratio) {
+            m_layer = QImage(device, QImage::Format_ARGB32_Premultiplied);
+            m_layer.setDevicePixelRatio(ratio);
+        }
+        m_logicalSize = logical;
+        m_layer.fill(Qt::transparent);
+        m_drawn.clear();
+        requestRepaint(m_layer.rect());
+    } else if (!m_drawn.rects().empty()) {
+        // Only what was drawn is not transparent already.
+        uchar* const bits = m_layer.bits();
+        const qsizetype bytesPerLine = m_layer.bytesPerLine();
+        for (const QRect& area : m_drawn.rects()) {
+            const auto bytes = static_cast<std::size_t>(area.width()) * sizeof(std::uint32_t);
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                std::memset(rowOf(bits, bytesPerLine, y) + area.left(), 0, bytes);
+            }
+            requestRepaint(area);
+        }
+        m_drawn.clear();
     }
-    m_logicalSize = logical;
-    m_layer.fill(Qt::transparent);
-    m_target->update();
+    m_lines.startPress(m_logicalSize, m_layer.size(), ratio);
 }
 
 void CanvasSurface::setPenWidth(std::int32_t width) {
@@ -114,27 +112,30 @@ void CanvasSurface::lineTo(std::int32_t x, std::int32_t y) {
     if (m_layer.isNull() || from == to) {
         return;
     }
-    // Qt reads width 0 as a hairline of one device pixel; the chart means one
-    // pixel of the window, as for width 1.
     const std::int32_t width = std::max(m_penWidth, 1);
-    // The cut ends stay beyond the layer by more than the pen's reach, so
-    // the part that shows keeps its pixels.
-    const double margin = static_cast<double>(width) + 2.0;
-    const QRectF reach =
-        QRectF(QPointF(0, 0), m_logicalSize).adjusted(-margin, -margin, margin, margin);
-    QLineF line = pixelLine(from, to, width);
-    if (!clipLine(line, reach)) {
+    const LineSpanCache::Shape* shape = m_lines.find(from, to, width);
+    if (shape != nullptr && shape->spans.empty()) {
         return;
     }
-    QPainter painter(&m_layer);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(toQColor(m_penColour), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    // One drawLine per segment: polylines through far points come out shifted.
-    painter.drawLine(line);
-    painter.end();
-    if (m_target) {
-        m_target->update();
+    if (shape == nullptr || !shape->lasting) {
+        // Drawn at once (a shape that does not last is gone by the next
+        // lookup), so the waiting lines go first.
+        writeWaitingLines();
+        if (shape == nullptr) {
+            if (const auto touched =
+                    paintLine(m_layer, m_logicalSize, from, to, width, toQColor(m_penColour))) {
+                drawn(*touched);
+            }
+            return;
+        }
+        fillSpans(m_layer, shape->spans, toPixel(m_penColour));
+        drawn(shape->bounds);
+        return;
+    }
+    m_waiting.push_back({shape, toPixel(m_penColour)});
+    drawn(shape->bounds);
+    if (m_waiting.size() == LineSpanCache::MaxSeries) {
+        writeWaitingLines();
     }
 }
 
@@ -146,37 +147,104 @@ void CanvasSurface::fillRect(const charts::Rect& rect) {
     if (m_layer.isNull()) {
         return;
     }
-    // QRect cannot hold every band between two int32 edges (its width may
-    // overflow, and it normalises inverted edges differently), so the band is
-    // clipped to the layer in 64 bits and only a small valid QRect reaches Qt.
-    const std::int64_t left = std::max<std::int64_t>(std::min(rect.Left, rect.Right), 0);
-    const std::int64_t right =
-        std::min<std::int64_t>(std::max(rect.Left, rect.Right), m_logicalSize.width());
-    const std::int64_t top = std::max<std::int64_t>(std::min(rect.Top, rect.Bottom), 0);
-    const std::int64_t bottom =
-        std::min<std::int64_t>(std::max(rect.Top, rect.Bottom), m_logicalSize.height());
-    if (left >= right || top >= bottom) {
+    const std::optional<QRect> band = clippedBand(rect, m_logicalSize);
+    if (!band) {
         return;
     }
-    QPainter painter(&m_layer);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(QRect(static_cast<int>(left), static_cast<int>(top),
-                           static_cast<int>(right - left), static_cast<int>(bottom - top)),
-                     toQColor(m_brushColour));
-    painter.end();
-    if (m_target) {
-        m_target->update();
+    writeWaitingLines();
+    const QRect logical = *band;
+    const qreal ratio = m_layer.devicePixelRatio();
+    if (ratio != std::floor(ratio)) {
+        // Where Qt rounds fractional device edges is its own affair: it fills.
+        QPainter painter(&m_layer);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(logical, toQColor(m_brushColour));
+        painter.end();
+        const QRectF mapped(logical.x() * ratio, logical.y() * ratio, logical.width() * ratio,
+                            logical.height() * ratio);
+        drawn(mapped.toAlignedRect().adjusted(-1, -1, 1, 1) & m_layer.rect());
+        return;
     }
+    // A whole-number ratio maps every logical edge onto a device edge.
+    const int scale = static_cast<int>(ratio);
+    const QRect device(logical.topLeft() * scale, logical.size() * scale);
+    uchar* const bits = m_layer.bits();
+    const qsizetype bytesPerLine = m_layer.bytesPerLine();
+    std::uint32_t* const first = rowOf(bits, bytesPerLine, device.top()) + device.left();
+    std::fill_n(first, device.width(), toPixel(m_brushColour));
+    // The rows below are copies of the first one: memcpy is the fastest fill.
+    const auto bytes = static_cast<std::size_t>(device.width()) * sizeof(std::uint32_t);
+    for (int y = device.top() + 1; y <= device.bottom(); ++y) {
+        std::memcpy(rowOf(bits, bytesPerLine, y) + device.left(), first, bytes);
+    }
+    drawn(device);
 }
 
 void CanvasSurface::paint(QPainter& painter) const {
+    writeWaitingLines();
+    // This paint shows everything asked for so far.
+    m_requested = QRect();
     if (!m_layer.isNull()) {
         painter.drawImage(QPointF(0, 0), m_layer);
     }
 }
 
 QImage CanvasSurface::image() const {
+    writeWaitingLines();
     return m_layer;
+}
+
+void CanvasSurface::writeWaitingLines() const {
+    if (m_waiting.empty()) {
+        return;
+    }
+    std::array<const LineSpanCache::Shape*, LineSpanCache::MaxSeries> series{};
+    std::array<std::uint32_t, LineSpanCache::MaxSeries> pixels{};
+    const std::size_t count = m_waiting.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        series[i] = m_waiting[i].shape;
+        pixels[i] = m_waiting[i].pixel;
+    }
+    m_waiting.clear();
+    if (const auto* layering = m_lines.layering({series.data(), count})) {
+        uchar* const bits = m_layer.bits();
+        const qsizetype bytesPerLine = m_layer.bytesPerLine();
+        for (const OwnedSpan& span : *layering) {
+            std::fill_n(rowOf(bits, bytesPerLine, span.y) + span.x, span.length, pixels[span.line]);
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        fillSpans(m_layer, series[i]->spans, pixels[i]);
+    }
+}
+
+void CanvasSurface::drawn(const QRect& device) {
+    m_drawn.add(device);
+    requestRepaint(device);
+}
+
+void CanvasSurface::requestRepaint(const QRect& device) {
+    if (!m_target || device.isEmpty()) {
+        return;
+    }
+    if (device.left() >= m_requested.left() && device.right() <= m_requested.right() &&
+        device.top() >= m_requested.top() && device.bottom() <= m_requested.bottom()) {
+        return;
+    }
+    const QRect cells =
+        QRect(QPoint(cellBelow(device.left()), cellBelow(device.top())),
+              QPoint(cellAbove(device.right() + 1) - 1, cellAbove(device.bottom() + 1) - 1)) &
+        m_layer.rect();
+    // Asked for whole, so that all of m_requested has been asked for.
+    m_requested |= cells;
+    const QRect& asked = m_requested;
+    const qreal ratio = m_layer.devicePixelRatio();
+    const int left = static_cast<int>(std::floor(asked.x() / ratio));
+    const int top = static_cast<int>(std::floor(asked.y() / ratio));
+    const int right = static_cast<int>(std::ceil((asked.x() + asked.width()) / ratio));
+    const int bottom = static_cast<int>(std::ceil((asked.y() + asked.height()) / ratio));
+    m_target->update(QRect(left, top, right - left, bottom - top));
 }
 
 } // namespace ui

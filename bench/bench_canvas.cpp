@@ -1,0 +1,200 @@
+// The window side of a press: DrawCharts onto the canvas against drawing each
+// operation with QPainter, a whole press on the real window, and a press
+// taken apart into its steps. Needs a display: run it under xvfb-run (xcb)
+// or with QT_QPA_PLATFORM=offscreen.
+
+#include "chart_figures.h"
+#include "draw_charts.h"
+#include "main_form.h"
+#include "painter_surface.h"
+#include "spin_edit.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+using Values = std::array<std::int32_t, 5>;
+constexpr Values Ones{1, 1, 1, 1, 1};
+constexpr Values Tens{10, 20, 30, 40, 50};
+constexpr QSize ClientArea(560, 455);
+
+using Clock = std::chrono::steady_clock;
+
+double microseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// Times the paint events of one widget as the application delivers them:
+// what the window's own paintEvent costs, apart from Qt's flush around it.
+class TimingApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        if (receiver != timed || event->type() != QEvent::Paint) {
+            return QApplication::notify(receiver, event);
+        }
+        const auto start = Clock::now();
+        const bool done = QApplication::notify(receiver, event);
+        paintTime += Clock::now() - start;
+        ++paints;
+        return done;
+    }
+
+    QObject* timed = nullptr;
+    Clock::duration paintTime{};
+    int paints = 0;
+};
+
+TimingApplication* timingApp() {
+    return static_cast<TimingApplication*>(QCoreApplication::instance());
+}
+
+// The window as the program shows it, with the fields set to the inputs.
+std::unique_ptr<ui::TForm1> shownForm(const Values& values) {
+    auto form = std::make_unique<ui::TForm1>();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) {
+        return nullptr;
+    }
+    ui::TSpinEdit* const fields[] = {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3,
+                                     form->SpinEdit4, form->SpinEdit5};
+    for (std::size_t i = 0; i < 5; ++i) {
+        fields[i]->setValue(values[i]);
+    }
+    QCoreApplication::processEvents();
+    return form;
+}
+
+// Has Qt paint what the press left dirty and hand it to the window system,
+// then waits until the window system has taken it.
+void flush() {
+    QCoreApplication::sendPostedEvents();
+    QGuiApplication::sync();
+}
+
+// The yardstick: the same operations, each drawn with its own QPainter call.
+void drawChartsLineByLine(benchmark::State& state, Values values) {
+    charts::ChartFigures f;
+    charts::computeFigures(f, values);
+    QWidget target;
+    target.resize(ClientArea);
+    ui::PainterSurface surface(&target);
+    for (auto _ : state) {
+        charts::DrawCharts(f, surface);
+        benchmark::ClobberMemory();
+    }
+    state.counters["dpr"] = target.devicePixelRatioF();
+}
+BENCHMARK_CAPTURE(drawChartsLineByLine, 1_1_1_1_1, Ones)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(drawChartsLineByLine, 10_20_30_40_50, Tens)->Unit(benchmark::kMicrosecond);
+
+// The window's canvas, on a client area that is not shown: the drawing alone.
+void drawChartsOnCanvas(benchmark::State& state, Values values) {
+    charts::ChartFigures f;
+    charts::computeFigures(f, values);
+    QWidget target;
+    target.resize(ClientArea);
+    ui::CanvasSurface surface(&target);
+    for (auto _ : state) {
+        charts::DrawCharts(f, surface);
+        benchmark::ClobberMemory();
+    }
+    state.counters["dpr"] = target.devicePixelRatioF();
+}
+BENCHMARK_CAPTURE(drawChartsOnCanvas, 1_1_1_1_1, Ones)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(drawChartsOnCanvas, 10_20_30_40_50, Tens)->Unit(benchmark::kMicrosecond);
+
+// One press of the real window, up to its pixels reaching the window system.
+// The fields are set once beforehand: typing is not part of a press, and
+// each new text would have the fields repainted too.
+void wholePress(benchmark::State& state, Values values) {
+    const auto form = shownForm(values);
+    if (!form) {
+        state.SkipWithError("the window was not exposed");
+        return;
+    }
+    for (auto _ : state) {
+        form->SpeedButton1Click();
+        flush();
+    }
+}
+BENCHMARK_CAPTURE(wholePress, 1_1_1_1_1, Ones)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(wholePress, 10_20_30_40_50, Tens)->Unit(benchmark::kMicrosecond);
+
+// A press step by step, as SpeedButton1Click() takes it, each step timed on
+// its own: reading the fields, the figures, clearing the canvas, the drawing
+// (DrawCharts after the clear, whose own clear then finds nothing to do),
+// the window's paintEvent, and the flush to the window system (all of
+// Qt's repaint but that paintEvent).
+void pressBreakdown(benchmark::State& state, Values values) {
+    const auto form = shownForm(values);
+    if (!form) {
+        state.SkipWithError("the window was not exposed");
+        return;
+    }
+    // The window lends its canvas out read-only; a press draws on it.
+    auto& canvas = const_cast<ui::CanvasSurface&>(form->canvas());
+    ui::TSpinEdit* const fields[] = {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3,
+                                     form->SpinEdit4, form->SpinEdit5};
+    TimingApplication* app = timingApp();
+    app->timed = form->viewport();
+    charts::ChartFigures figures;
+    Clock::duration read{}, compute{}, clear{}, draw{}, repaint{};
+    app->paintTime = {};
+    app->paints = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        Values read5{};
+        for (std::size_t i = 0; i < 5; ++i) {
+            read5[i] = fields[i]->value();
+        }
+        const auto t1 = Clock::now();
+        charts::computeFigures(figures, read5);
+        const auto t2 = Clock::now();
+        canvas.repaintWindow();
+        const auto t3 = Clock::now();
+        charts::DrawCharts(figures, canvas);
+        const auto t4 = Clock::now();
+        flush();
+        const auto t5 = Clock::now();
+        read += t1 - t0;
+        compute += t2 - t1;
+        clear += t3 - t2;
+        draw += t4 - t3;
+        repaint += t5 - t4;
+    }
+    app->timed = nullptr;
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["read_us"] = microseconds(read) / n;
+    state.counters["figures_us"] = microseconds(compute) / n;
+    state.counters["clear_us"] = microseconds(clear) / n;
+    state.counters["drawing_us"] = microseconds(draw) / n;
+    state.counters["paint_us"] = microseconds(app->paintTime) / n;
+    state.counters["flush_us"] = microseconds(repaint - app->paintTime) / n;
+    state.counters["paints"] = app->paints / n;
+}
+BENCHMARK_CAPTURE(pressBreakdown, 1_1_1_1_1, Ones)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(pressBreakdown, 10_20_30_40_50, Tens)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    TimingApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,77 @@
+#include "first_paint_probe.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+namespace bench {
+
+namespace {
+
+std::int64_t realtimeNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// VmHWM from /proc/self/status, in kB; -1 if it cannot be read.
+long peakResidentKb() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) {
+        return -1;
+    }
+    long kb = -1;
+    char line[256];
+    while (kb < 0 && std::fgets(line, sizeof line, status) != nullptr) {
+        std::sscanf(line, "VmHWM: %ld kB", &kb);
+    }
+    std::fclose(status);
+    return kb;
+}
+
+// An application-wide filter: the window's own widget may get no Paint
+// event at all when its children cover it.
+class FirstPaintProbe final : public QObject {
+public:
+    explicit FirstPaintProbe(QWidget* window)
+        : QObject(qApp)
+        , m_window(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_seen || event->type() != QEvent::Paint || !watched->isWidgetType()) {
+            return false;
+        }
+        const auto* widget = static_cast<QWidget*>(watched);
+        if (m_window == nullptr || widget->window() != m_window) {
+            return false;
+        }
+        m_seen = true;
+        const std::int64_t at = realtimeNanoseconds();
+        // After the paint and its flush, which run on from here.
+        QTimer::singleShot(0, qApp, [at] {
+            std::printf("first_paint_ns=%lld vmhwm_kb=%ld\n", static_cast<long long>(at),
+                        peakResidentKb());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_seen = false;
+};
+
+} // namespace
+
+void reportFirstPaintAndQuit(QWidget* window) {
+    qApp->installEventFilter(new FirstPaintProbe(window));
+}
+
+} // namespace bench

@@ -1,0 +1,89 @@
+// press_memory: whether presses of the draw button cost memory that is never
+// given back. The real window is shown and its button clicked 10,000 times,
+// each time with other valid values in the fields, letting the window paint
+// after every press. The peak resident memory (VmHWM) after 100 presses,
+// when everything a press needs has been allocated once, is compared with the
+// peak after all 10,000: both are printed, and the program exits with 1 when
+// the second exceeds the first by more than 5 %.
+//
+// Needs a display; without one it uses Qt's offscreen platform.
+
+#include "main_form.h"
+#include "speed_button.h"
+#include "spin_edit.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int WarmPresses = 100;
+constexpr int AllPresses = 10000;
+constexpr double AllowedGrowth = 0.05;
+
+// VmHWM from /proc/self/status, in kB; -1 if it cannot be read.
+long peakResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return -1;
+    }
+    // readAll(), not atEnd(): a /proc file reports a size of 0.
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return -1;
+}
+
+void press(ui::TForm1& form, int index) {
+    ui::TSpinEdit* const fields[] = {form.SpinEdit1, form.SpinEdit2, form.SpinEdit3, form.SpinEdit4,
+                                     form.SpinEdit5};
+    // Values that change from press to press and stay in 1..10000, so every
+    // press goes through and draws.
+    for (int i = 0; i < 5; ++i) {
+        fields[i]->setValue(1 + (index * 37 + i * 1999) % 10000);
+    }
+    form.SpeedButton1->click();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    ui::TForm1 form;
+    form.show();
+    QCoreApplication::processEvents();
+
+    int presses = 0;
+    while (presses < WarmPresses) {
+        press(form, presses++);
+    }
+    const long afterWarm = peakResidentKb();
+    while (presses < AllPresses) {
+        press(form, presses++);
+    }
+    const long afterAll = peakResidentKb();
+    if (afterWarm <= 0 || afterAll <= 0) {
+        std::fputs("press_memory: cannot read VmHWM from /proc/self/status\n", stderr);
+        return 2;
+    }
+
+    const double growth =
+        static_cast<double>(afterAll - afterWarm) / static_cast<double>(afterWarm);
+    std::printf("peak resident memory after %d presses: %ld kB\n", WarmPresses, afterWarm);
+    std::printf("peak resident memory after %d presses: %ld kB (%+.2f %%)\n", AllPresses, afterAll,
+                100.0 * growth);
+    if (growth > AllowedGrowth) {
+        std::printf("more than %.0f %% growth: presses keep memory\n", 100.0 * AllowedGrowth);
+        return 1;
+    }
+    return 0;
+}

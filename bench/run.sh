@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in build-bench/ (Release, as the Debian package is
+# built) and runs them all: the chart engine's own costs, the canvas against
+# line-by-line QPainter drawing, a whole press on the real window and its
+# breakdown (under Xvfb, then on the offscreen platform, then the drawing on
+# a screen scaled by two), and the start-up against a bare Qt window
+# (bench/startup.sh). Installs what is missing first, as scripts/test.sh does.
+# Everything it prints is also kept in build-bench/bench-results.txt.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
+
+ensure_packages "${build_packages[@]}" libbenchmark-dev xvfb xauth time
+bench_dir="$repo_root/build-bench"
+cmake -S "$repo_root" -B "$bench_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DFIVECHARTS_BUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$bench_dir"
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+bin="$bench_dir/bench"
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96")
+# Five runs of each; the medians are the figures to read.
+repeat=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
+
+{
+    echo "== The chart engine"
+    "$bin/bench_charts" "${repeat[@]}"
+    echo
+    echo "== The canvas and a press, under Xvfb (xcb)"
+    QT_QPA_PLATFORM=xcb "${xvfb[@]}" "$bin/bench_canvas" "${repeat[@]}"
+    echo
+    echo "== The canvas and a press, offscreen"
+    QT_QPA_PLATFORM=offscreen "$bin/bench_canvas" "${repeat[@]}"
+    echo
+    echo "== The drawing on a screen scaled by two, under Xvfb"
+    QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "${xvfb[@]}" "$bin/bench_canvas" \
+        --benchmark_filter='drawCharts' "${repeat[@]}"
+    echo
+    echo "== Start-up"
+    bash "$repo_root/bench/startup.sh" "$bench_dir" 61
+} 2>&1 | tee "$bench_dir/bench-results.txt"

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Start-up of the program against a bare Qt 6 window of the same controls
+# (bench/startup_baseline.cpp), each started in turn under an X server of this
+# script's own (xvfb-run). For every start it takes the realtime clock just
+# before exec; the probe in the started program notes the clock at its
+# window's first paint and its peak resident memory (VmHWM) then, and quits.
+# /usr/bin/time -v gives the peak of the whole run besides. Reports the
+# medians of each side and their ratios against the targets: first paint
+# within 1.05 times the baseline's, peak memory within 2 MB of it.
+#
+#   bash bench/startup.sh [build folder, default build-bench] [starts per side, default 15]
+#
+# The probes are built in that folder (configured with
+# -DFIVECHARTS_BUILD_BENCHMARKS=ON; bench/run.sh does it all).
+set -euo pipefail
+
+repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir=$(realpath -m "${1:-$repo_root/build-bench}")
+runs=${2:-15}
+warmups=2
+
+if [ "${3:-}" != "--under-xvfb" ]; then
+    cmake --build "$build_dir" --target startup_program startup_baseline >/dev/null
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
+        bash "${BASH_SOURCE[0]}" "$build_dir" "$runs" --under-xvfb
+fi
+
+# As the tests run: a UTF-8 locale, no session bus, a runtime folder of our own.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+work=$(mktemp -d)
+trap 'rm -rf "$work" "$XDG_RUNTIME_DIR"' EXIT
+
+program="$build_dir/bench/startup_program"
+baseline="$build_dir/bench/startup_baseline"
+
+# One start: prints "<ms from exec to first paint> <VmHWM kB> <max RSS kB>".
+start_once() {
+    local probe=$1 out exec_us paint_ns vmhwm maxrss
+    # The shell notes the clock and then becomes the probe (same process).
+    out=$(/usr/bin/time -v -o "$work/time" \
+        bash -c 'printf "exec_us=%s\n" "${EPOCHREALTIME/./}"; exec "$0"' "$probe")
+    exec_us=$(sed -n 's/^exec_us=//p' <<<"$out")
+    paint_ns=$(sed -n 's/.*first_paint_ns=\([0-9]*\).*/\1/p' <<<"$out")
+    vmhwm=$(sed -n 's/.*vmhwm_kb=\([0-9-]*\).*/\1/p' <<<"$out")
+    maxrss=$(sed -n 's/.*Maximum resident set size (kbytes): //p' "$work/time")
+    if [ -z "$paint_ns" ] || [ -z "$exec_us" ]; then
+        echo "no first paint reported by $probe: $out" >&2
+        exit 1
+    fi
+    awk -v e="$exec_us" -v p="$paint_ns" -v h="$vmhwm" -v m="$maxrss" \
+        'BEGIN { printf "%.3f %d %d\n", (p / 1000 - e) / 1000, h, m }'
+}
+
+median() {
+    sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+for ((i = 0; i < warmups; ++i)); do
+    start_once "$program" >/dev/null
+    start_once "$baseline" >/dev/null
+done
+: >"$work/program"
+: >"$work/baseline"
+for ((i = 0; i < runs; ++i)); do
+    # Each side goes first every other time.
+    if ((i % 2 == 0)); then
+        start_once "$program" >>"$work/program"
+        start_once "$baseline" >>"$work/baseline"
+    else
+        start_once "$baseline" >>"$work/baseline"
+        start_once "$program" >>"$work/program"
+    fi
+done
+
+column() { awk -v c="$2" '{ print $c }' "$work/$1" | median; }
+# Start i of the program against start i of the baseline, taken next to
+# each other: steadier than the ratio of the medians when the machine drifts.
+paired=$(paste -d ' ' "$work/program" "$work/baseline" | awk '{ print $1 / $4 }' | median)
+p_ms=$(column program 1)
+b_ms=$(column baseline 1)
+p_hwm=$(column program 2)
+b_hwm=$(column baseline 2)
+p_max=$(column program 3)
+b_max=$(column baseline 3)
+
+awk -v runs="$runs" -v pm="$p_ms" -v bm="$b_ms" -v ph="$p_hwm" -v bh="$b_hwm" \
+    -v px="$p_max" -v bx="$b_max" -v paired="$paired" 'BEGIN {
+    ratio = pm / bm
+    extra = (ph - bh) / 1024
+    printf "Start-up under Xvfb, median of %d starts per side (after 2 warm-up starts)\n", runs
+    printf "  exec to first paint:  program %.1f ms, baseline %.1f ms, ratio %.3f (target <= 1.05): %s\n",
+           pm, bm, ratio, ratio <= 1.05 ? "met" : "MISSED"
+    printf "  (median of the %d paired ratios: %.3f)\n", runs, paired
+    printf "  VmHWM at first paint: program %.1f MB, baseline %.1f MB, ratio %.3f, +%.2f MB (target <= +2 MB): %s\n",
+           ph / 1024, bh / 1024, ph / bh, extra, extra <= 2 ? "met" : "MISSED"
+    printf "  max RSS of the run (/usr/bin/time -v): program %.1f MB, baseline %.1f MB, +%.2f MB\n",
+           px / 1024, bx / 1024, (px - bx) / 1024
+}'

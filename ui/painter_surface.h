@@ -1,0 +1,55 @@
+#pragma once
+
+#include "drawing_surface.h"
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include <cstdint>
+#include <optional>
+
+class QWidget;
+
+namespace ui {
+
+// The logical pixels a fill covers on a layer of logicalSize: the columns from
+// the lesser to the greater of Left and Right and the rows from the lesser to
+// the greater of Top and Bottom, the greater edges excluded, clipped to the
+// layer. QRect cannot hold every band between two int32 edges (its width may
+// overflow, and it normalises inverted edges its own way), so the band is
+// worked out in 64 bits and only a small valid QRect comes out; nothing when
+// the band is empty or off the layer.
+std::optional<QRect> clippedBand(const charts::Rect& rect, QSize logicalSize);
+
+// Every operation drawn on its own with QPainter, onto a layer of the
+// target's size and pixel ratio like the canvas's: each line through
+// paintLine(), each fill clipped in 64 bits. It is what the canvas's cached
+// drawing must match to the last device pixel, and the yardstick its speed
+// is measured against. It asks its target for no repaints.
+class PainterSurface final : public charts::DrawingSurface {
+public:
+    explicit PainterSurface(QWidget* target);
+
+    void repaintWindow() override;
+    void setPenWidth(std::int32_t width) override { m_penWidth = width; }
+    void setPenColour(charts::Colour colour) override { m_penColour = colour; }
+    void moveTo(std::int32_t x, std::int32_t y) override;
+    void lineTo(std::int32_t x, std::int32_t y) override;
+    void setBrushColour(charts::Colour colour) override { m_brushColour = colour; }
+    void fillRect(const charts::Rect& rect) override;
+
+    const QImage& image() const { return m_layer; }
+
+private:
+    QWidget* m_target;
+    QImage m_layer;
+    QSize m_logicalSize;
+    std::int32_t m_penWidth = 1;
+    charts::Colour m_penColour = charts::clBlack;
+    charts::Colour m_brushColour = charts::clWhite;
+    std::int32_t m_x = 0;
+    std::int32_t m_y = 0;
+};
+
+} // namespace ui
