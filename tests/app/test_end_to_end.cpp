@@ -193,8 +193,15 @@ void TestEndToEnd::arithmeticFailureShowsTheBoxAndTheProgramCarriesOn() {
 }
 
 void TestEndToEnd::closingTheWindowEndsTheProgramWithCodeZero() {
-    requestClose(static_cast<xcb_window_t>(mainWindow.toULong()));
-    QVERIFY(program.waitForFinished(10000));
+    // Asked again each second: a request that arrives while the program is
+    // still busy with the last press must not leave the test hanging.
+    for (int attempt = 0; attempt < 10 && program.state() != QProcess::NotRunning; ++attempt) {
+        requestClose(static_cast<xcb_window_t>(mainWindow.toULong()));
+        program.waitForFinished(1000);
+    }
+    QVERIFY2(program.state() == QProcess::NotRunning,
+             qPrintable(QStringLiteral("still running; visible windows: %1")
+                            .arg(visibleWindows().join(QLatin1Char(' ')))));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 }
