@@ -1,25 +1,15 @@
 // The program as app/main.cpp starts it, with the first-paint probe of
 // bench/startup.sh watching its window.
 
+#include "application_identity.h"
 #include "first_paint_probe.h"
 #include "main_form.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QIcon>
-#include <QImageReader>
-#include <QPixmap>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    // Read as the PNG it is: left to guess the format, Qt first loads every
-    // image format plugin to ask it, which costs start-up a millisecond.
-    QFile iconFile(QStringLiteral(":/fivecharts/fivecharts.png"));
-    iconFile.open(QIODevice::ReadOnly);
-    QImageReader icon(&iconFile, "png");
-    icon.setAutoDetectImageFormat(false);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.fivecharts.FiveCharts"));
+    ui::setApplicationIdentity();
 
     ui::TForm1 Form1;
     bench::reportFirstPaintAndQuit(&Form1);
