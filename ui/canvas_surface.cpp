@@ -60,15 +60,7 @@ void CanvasSurface::repaintWindow() {
     // Lines still waiting would be cleared away at once.
     m_waiting.clear();
     const QSize logical = m_target->size();
-    const qreal ratio = m_target->devicePixelRatioF();
-    const QSize device(static_cast<int>(std::ceil(logical.width() * ratio)),
-                       static_cast<int>(std::ceil(logical.height() * ratio)));
-    if (m_layer.size() != device || m_layer.devicePixelRatio() != ratio ||
-        logical != m_logicalSize) {
-        if (m_layer.size() != device || m_layer.devicePixelRatio() != ratio) {
-            m_layer = QImage(device, QImage::Format_ARGB32_Premultiplied);
-            m_layer.setDevicePixelRatio(ratio);
-        }
+    if (fitLayer(m_layer, *m_target) || logical != m_logicalSize) {
         m_logicalSize = logical;
         m_layer.fill(Qt::transparent);
         m_drawn.clear();
@@ -86,7 +78,7 @@ void CanvasSurface::repaintWindow() {
         }
         m_drawn.clear();
     }
-    m_lines.startPress(m_logicalSize, m_layer.size(), ratio);
+    m_lines.startPress(m_logicalSize, m_layer.size(), m_layer.devicePixelRatio());
 }
 
 void CanvasSurface::setPenWidth(std::int32_t width) {

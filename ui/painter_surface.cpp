@@ -32,19 +32,25 @@ std::optional<QRect> clippedBand(const charts::Rect& rect, QSize logicalSize) {
                  static_cast<int>(bottom - top));
 }
 
+bool fitLayer(QImage& layer, const QWidget& target) {
+    const QSize logical = target.size();
+    const qreal ratio = target.devicePixelRatioF();
+    const QSize device(static_cast<int>(std::ceil(logical.width() * ratio)),
+                       static_cast<int>(std::ceil(logical.height() * ratio)));
+    if (layer.size() == device && layer.devicePixelRatio() == ratio) {
+        return false;
+    }
+    layer = QImage(device, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    return true;
+}
+
 PainterSurface::PainterSurface(QWidget* target)
     : m_target(target) {}
 
 void PainterSurface::repaintWindow() {
-    const QSize logical = m_target->size();
-    const qreal ratio = m_target->devicePixelRatioF();
-    const QSize device(static_cast<int>(std::ceil(logical.width() * ratio)),
-                       static_cast<int>(std::ceil(logical.height() * ratio)));
-    if (m_layer.size() != device || m_layer.devicePixelRatio() != ratio) {
-        m_layer = QImage(device, QImage::Format_ARGB32_Premultiplied);
-        m_layer.setDevicePixelRatio(ratio);
-    }
-    m_logicalSize = logical;
+    fitLayer(m_layer, *m_target);
+    m_logicalSize = m_target->size();
     m_layer.fill(Qt::transparent);
 }
 

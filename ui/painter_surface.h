@@ -22,6 +22,11 @@ namespace ui {
 // the band is empty or off the layer.
 std::optional<QRect> clippedBand(const charts::Rect& rect, QSize logicalSize);
 
+// Makes `layer` an ARGB image of the target's size at its device pixel ratio,
+// the layer both surfaces draw on; true when it had to be made anew (its
+// content is then undefined).
+bool fitLayer(QImage& layer, const QWidget& target);
+
 // Every operation drawn on its own with QPainter, onto a layer of the
 // target's size and pixel ratio like the canvas's: each line through
 // paintLine(), each fill clipped in 64 bits. It is what the canvas's cached
