@@ -63,12 +63,7 @@ fi
 
 ensure_packages "${build_packages[@]}" "${test_packages[@]}"
 # The grabber is built with the tests.
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    cmake -S "$repo_root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DBUILD_TESTING=ON
-else
-    cmake -B "$build_dir" -DBUILD_TESTING=ON >/dev/null
-fi
+configure -DBUILD_TESTING=ON
 cmake --build "$build_dir" --target fivecharts screen_grab
 mkdir -p "$(dirname "$output")"
 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash "${BASH_SOURCE[0]}" --inside-xvfb
