@@ -1,5 +1,11 @@
 #include "form_layout.h"
 
+#include "fonts.h"
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <cstdint>
 #include <cstdlib>
 
@@ -48,6 +54,15 @@ FormLayout fittedLayout(int pixelsPerInch,
         layout.buttonFontHeight = mulDiv(layout.buttonFontHeight, textHeight, StoredTextHeight);
     }
     return layout;
+}
+
+FormLayout layoutForPrimaryScreen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int pixelsPerInch =
+        screen != nullptr ? qRound(screen->logicalDotsPerInch()) : StoredPixelsPerInch;
+    return fittedLayout(pixelsPerInch, [](const QString& family, int height) {
+        return QFontMetrics(layoutFont(family, height)).height();
+    });
 }
 
 } // namespace ui

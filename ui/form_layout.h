@@ -47,4 +47,8 @@ int mulDiv(int number, int numerator, int denominator);
 FormLayout fittedLayout(int pixelsPerInch,
                         const std::function<int(const QString& family, int height)>& textHeightOf);
 
+// The stored layout fitted to the primary screen, measured with the fonts
+// the window will use.
+FormLayout layoutForPrimaryScreen();
+
 } // namespace ui

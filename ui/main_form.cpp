@@ -6,26 +6,10 @@
 #include "speed_button.h"
 #include "spin_edit.h"
 
-#include <QFontMetrics>
-#include <QGuiApplication>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 
 namespace ui {
-
-namespace {
-
-FormLayout layoutForPrimaryScreen() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int pixelsPerInch =
-        screen != nullptr ? qRound(screen->logicalDotsPerInch()) : StoredPixelsPerInch;
-    return fittedLayout(pixelsPerInch, [](const QString& family, int height) {
-        return QFontMetrics(layoutFont(family, height)).height();
-    });
-}
-
-} // namespace
 
 TForm1::TForm1(QWidget* parent)
     : TForm1(layoutForPrimaryScreen(), parent) {}
@@ -55,10 +39,9 @@ TForm1::TForm1(const FormLayout& layout, QWidget* parent)
 
     TSpinEdit** fields[] = {&SpinEdit1, &SpinEdit2, &SpinEdit3, &SpinEdit4, &SpinEdit5};
     for (int i = 0; i < 5; ++i) {
+        // MinValue 1, MaxValue 10000 and Value 1 are a new field's own: setting
+        // the value again would only lay the same text out a second time.
         TSpinEdit* field = new TSpinEdit(viewport());
-        field->setMinValue(1);
-        field->setMaxValue(10000);
-        field->setValue(1);
         // No labels: a screen reader tells the fields apart by these.
         field->setAccessibleName(QStringLiteral("Значение %1").arg(i + 1));
         *fields[i] = field;
