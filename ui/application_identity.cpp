@@ -1,22 +1,30 @@
 #include "application_identity.h"
 
+#include "fonts.h"
+
 #include <QApplication>
-#include <QFile>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
 
 namespace ui {
 
+namespace {
+
+#include "resources/fivecharts.xpm"
+
+} // namespace
+
 void setApplicationIdentity() {
-    // Read as the PNG it is: left to guess the format, Qt first loads every
-    // image format plugin to ask it, which costs start-up a millisecond.
-    QFile iconFile(QStringLiteral(":/fivecharts/fivecharts.png"));
-    iconFile.open(QIODevice::ReadOnly);
-    QImageReader icon(&iconFile, "png");
-    icon.setAutoDetectImageFormat(false);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon.read())));
+    // An XPM is read by QImage itself; a PNG would go through QImageReader,
+    // which first opens every image format plugin on the machine to ask it,
+    // at a cost of half a millisecond of start-up.
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QImage(fivecharts_xpm))));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.fivecharts.FiveCharts"));
+}
+
+void setApplicationFont(const FormLayout& layout) {
+    QApplication::setFont(layoutFont(layout.fontFamily, layout.fontHeight));
 }
 
 } // namespace ui

@@ -1,10 +1,19 @@
 #pragma once
 
+#include "form_layout.h"
+
 namespace ui {
 
 // Gives the application its icon (the program's own 32 x 32 drawing) and the
 // name of its installed desktop entry, so that a desktop can match the window
 // to its entry. Called once, after the QApplication is made.
 void setApplicationIdentity();
+
+// Makes the window's font, fitted to the screen as `layout` has it, the
+// application's: the error box and the fields' context menus speak in the
+// same face as the window, as the old desktop showed its message boxes in
+// its 8-point interface font. Qt's own default face is then never loaded,
+// which spares start-up a font. Called before the window is made.
+void setApplicationFont(const FormLayout& layout);
 
 } // namespace ui

@@ -1,0 +1,78 @@
+#include "application_identity.h"
+#include "form_layout.h"
+#include "main_form.h"
+#include "speed_button.h"
+#include "spin_edit.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTest>
+#include <QTextDocument>
+
+class TestApplicationIdentity : public QObject {
+    Q_OBJECT
+
+private slots:
+    void iconAndDesktopEntry();
+    void oneFaceThroughout_data();
+    void oneFaceThroughout();
+};
+
+void TestApplicationIdentity::iconAndDesktopEntry() {
+    ui::setApplicationIdentity();
+    const QIcon icon = QApplication::windowIcon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
+    // The window shows the very pixels the desktop entry installs.
+    const QImage shown = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage installed =
+        QImage(QStringLiteral(FIVECHARTS_ICON_PNG)).convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!installed.isNull());
+    QCOMPARE(shown, installed);
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("io.github.fivecharts.FiveCharts"));
+}
+
+void TestApplicationIdentity::oneFaceThroughout_data() {
+    QTest::addColumn<int>("pixelsPerInch");
+    QTest::addColumn<int>("pixelSize");
+
+    QTest::newRow("96 dpi") << 96 << 11;
+    QTest::newRow("120 dpi") << 120 << 14;
+    QTest::newRow("144 dpi") << 144 << 17;
+}
+
+void TestApplicationIdentity::oneFaceThroughout() {
+    QFETCH(int, pixelsPerInch);
+    QFETCH(int, pixelSize);
+    const ui::FormLayout layout =
+        ui::fittedLayout(pixelsPerInch, [](const QString& /*family*/, int height) {
+            return height == -11 ? 13 : 16;
+        });
+
+    ui::setApplicationFont(layout);
+    const QFont font = QApplication::font();
+    QCOMPARE(font.families().value(0), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(font.pixelSize(), pixelSize);
+
+    // Everything but the button, which has its own face, speaks in it: the
+    // window, each field's text, the error box and a context menu. A widget
+    // in another font would make start-up load a further face.
+    ui::TForm1 form(layout);
+    QCOMPARE(form.font(), font);
+    for (const ui::TSpinEdit* field :
+         {form.SpinEdit1, form.SpinEdit2, form.SpinEdit3, form.SpinEdit4, form.SpinEdit5}) {
+        QCOMPARE(field->font(), font);
+        QCOMPARE(field->document()->defaultFont(), font);
+    }
+    QVERIFY(form.SpeedButton1->font() != font);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("t"), QStringLiteral("m"));
+    QCOMPARE(box.font(), font);
+    QMenu menu;
+    QCOMPARE(menu.font(), font);
+}
+
+QTEST_MAIN(TestApplicationIdentity)
+#include "test_application_identity.moc"
