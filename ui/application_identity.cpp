@@ -1,6 +1,7 @@
 #include "application_identity.h"
 
 #include "fonts.h"
+#include "icon_pixels.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,17 +10,10 @@
 
 namespace ui {
 
-namespace {
-
-#include "resources/fivecharts.xpm"
-
-} // namespace
-
 void setApplicationIdentity() {
-    // An XPM is read by QImage itself; a PNG would go through QImageReader,
-    // which first opens every image format plugin on the machine to ask it,
-    // at a cost of half a millisecond of start-up.
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(QImage(fivecharts_xpm))));
+    // The pixels are wrapped, not copied; fromImage() copies them.
+    const QImage icon(IconGreys, IconSize, IconSize, IconSize, QImage::Format_Grayscale8);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.fivecharts.FiveCharts"));
 }
 
