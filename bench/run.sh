@@ -39,5 +39,7 @@ repeat=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
         --benchmark_filter='drawCharts' "${repeat[@]}"
     echo
     echo "== Start-up"
-    bash "$repo_root/bench/startup.sh" "$bench_dir" 61
+    # Single starts here scatter by a fifth: 301 a side bring the median
+    # ratio's uncertainty down to about one per cent.
+    bash "$repo_root/bench/startup.sh" "$bench_dir" 301
 } 2>&1 | tee "$bench_dir/bench-results.txt"

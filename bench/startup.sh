@@ -6,7 +6,8 @@
 # window's first paint and its peak resident memory (VmHWM) then, and quits.
 # /usr/bin/time -v gives the peak of the whole run besides. Reports the
 # medians of each side and their ratios against the targets: first paint
-# within 1.05 times the baseline's, peak memory within 2 MB of it.
+# within 1.05 times the baseline's, peak memory within 2 MB of it. Every
+# start's time is kept in startup-starts.txt in the build folder.
 #
 #   bash bench/startup.sh [build folder, default build-bench] [starts per side, default 15]
 #
@@ -58,6 +59,11 @@ median() {
     sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
 
+# The first and third quartiles, nearest rank.
+quartiles() {
+    sort -n | awk '{ v[NR] = $1 } END { q1 = int((NR + 3) / 4); q3 = int((3 * NR + 3) / 4); print v[q1], v[q3] }'
+}
+
 for ((i = 0; i < warmups; ++i)); do
     start_once "$program" >/dev/null
     start_once "$baseline" >/dev/null
@@ -78,7 +84,11 @@ done
 column() { awk -v c="$2" '{ print $c }' "$work/$1" | median; }
 # Start i of the program against start i of the baseline, taken next to
 # each other: steadier than the ratio of the medians when the machine drifts.
-paired=$(paste -d ' ' "$work/program" "$work/baseline" | awk '{ print $1 / $4 }' | median)
+paste -d ' ' "$work/program" "$work/baseline" | awk '{ print $1 / $4 }' >"$work/paired"
+paired=$(median <"$work/paired")
+read -r paired_q1 paired_q3 < <(quartiles <"$work/paired")
+# Every start, for a closer look: program ms, baseline ms.
+paste -d ' ' "$work/program" "$work/baseline" | awk '{ print $1, $4 }' >"$build_dir/startup-starts.txt"
 p_ms=$(column program 1)
 b_ms=$(column baseline 1)
 p_hwm=$(column program 2)
@@ -87,13 +97,17 @@ p_max=$(column program 3)
 b_max=$(column baseline 3)
 
 awk -v runs="$runs" -v pm="$p_ms" -v bm="$b_ms" -v ph="$p_hwm" -v bh="$b_hwm" \
-    -v px="$p_max" -v bx="$b_max" -v paired="$paired" 'BEGIN {
+    -v px="$p_max" -v bx="$b_max" -v paired="$paired" -v q1="$paired_q1" -v q3="$paired_q3" 'BEGIN {
     ratio = pm / bm
     extra = (ph - bh) / 1024
     printf "Start-up under Xvfb, median of %d starts per side (after 2 warm-up starts)\n", runs
     printf "  exec to first paint:  program %.1f ms, baseline %.1f ms, ratio %.3f (target <= 1.05): %s\n",
            pm, bm, ratio, ratio <= 1.05 ? "met" : "MISSED"
-    printf "  (median of the %d paired ratios: %.3f)\n", runs, paired
+    # Single starts scatter widely on a shared machine; the median of N of
+    # them is uncertain by about 0.93 IQR / sqrt(N) (its standard error for
+    # a spread like a normal one).
+    printf "  (median of the %d paired ratios: %.3f, quartiles %.3f to %.3f, so about +-%.3f)\n",
+           runs, paired, q1, q3, 0.93 * (q3 - q1) / sqrt(runs)
     printf "  VmHWM at first paint: program %.1f MB, baseline %.1f MB, ratio %.3f, +%.2f MB (target <= +2 MB): %s\n",
            ph / 1024, bh / 1024, ph / bh, extra, extra <= 2 ? "met" : "MISSED"
     printf "  max RSS of the run (/usr/bin/time -v): program %.1f MB, baseline %.1f MB, +%.2f MB\n",
