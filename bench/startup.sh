@@ -9,6 +9,11 @@
 # within 1.05 times the baseline's, peak memory within 2 MB of it. Every
 # start's time is kept in startup-starts.txt in the build folder.
 #
+# A third probe, the bare window with the program's kind of field (a
+# QPlainTextEdit with two QToolButtons) in place of each QLineEdit, is started
+# in the same rounds: the program's ratio against it is what the program's
+# own code costs, the Qt controls set aside.
+#
 #   bash bench/startup.sh [build folder, default build-bench] [starts per side, default 15]
 #
 # The probes are built in that folder (configured with
@@ -21,7 +26,8 @@ runs=${2:-15}
 warmups=2
 
 if [ "${3:-}" != "--under-xvfb" ]; then
-    cmake --build "$build_dir" --target startup_program startup_baseline >/dev/null
+    cmake --build "$build_dir" --target startup_program startup_baseline \
+        startup_baseline_multiline >/dev/null
     exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
         bash "${BASH_SOURCE[0]}" "$build_dir" "$runs" --under-xvfb
 fi
@@ -34,8 +40,12 @@ export XDG_RUNTIME_DIR
 work=$(mktemp -d)
 trap 'rm -rf "$work" "$XDG_RUNTIME_DIR"' EXIT
 
-program="$build_dir/bench/startup_program"
-baseline="$build_dir/bench/startup_baseline"
+declare -A probes=(
+    [program]="$build_dir/bench/startup_program"
+    [baseline]="$build_dir/bench/startup_baseline"
+    [multiline]="$build_dir/bench/startup_baseline_multiline"
+)
+sides=(program baseline multiline)
 
 # One start: prints "<ms from exec to first paint> <VmHWM kB> <max RSS kB>".
 start_once() {
@@ -65,42 +75,49 @@ quartiles() {
 }
 
 for ((i = 0; i < warmups; ++i)); do
-    start_once "$program" >/dev/null
-    start_once "$baseline" >/dev/null
+    for side in "${sides[@]}"; do
+        start_once "${probes[$side]}" >/dev/null
+    done
 done
-: >"$work/program"
-: >"$work/baseline"
+for side in "${sides[@]}"; do
+    : >"$work/$side"
+done
 for ((i = 0; i < runs; ++i)); do
-    # Each side goes first every other time.
-    if ((i % 2 == 0)); then
-        start_once "$program" >>"$work/program"
-        start_once "$baseline" >>"$work/baseline"
-    else
-        start_once "$baseline" >>"$work/baseline"
-        start_once "$program" >>"$work/program"
-    fi
+    # The order turns round each time, so that every side starts in every
+    # place as often.
+    for ((k = 0; k < 3; ++k)); do
+        side=${sides[(i + k) % 3]}
+        start_once "${probes[$side]}" >>"$work/$side"
+    done
 done
 
 column() { awk -v c="$2" '{ print $c }' "$work/$1" | median; }
-# Start i of the program against start i of the baseline, taken next to
-# each other: steadier than the ratio of the medians when the machine drifts.
-paste -d ' ' "$work/program" "$work/baseline" | awk '{ print $1 / $4 }' >"$work/paired"
-paired=$(median <"$work/paired")
-read -r paired_q1 paired_q3 < <(quartiles <"$work/paired")
-# Every start, for a closer look: program ms, baseline ms.
-paste -d ' ' "$work/program" "$work/baseline" | awk '{ print $1, $4 }' >"$build_dir/startup-starts.txt"
+# Start i of the program against start i of the other side, taken in the
+# same round: steadier than the ratio of the medians when the machine drifts.
+paired_ratios() {
+    paste -d ' ' "$work/program" "$work/$1" | awk '{ print $1 / $4 }' >"$work/paired-$1"
+    read -r q1 q3 < <(quartiles <"$work/paired-$1")
+    echo "$(median <"$work/paired-$1") $q1 $q3"
+}
+read -r paired paired_q1 paired_q3 < <(paired_ratios baseline)
+read -r multi_paired multi_q1 multi_q3 < <(paired_ratios multiline)
+# Every start, for a closer look: program, baseline and multi-line ms.
+paste -d ' ' "$work/program" "$work/baseline" "$work/multiline" |
+    awk '{ print $1, $4, $7 }' >"$build_dir/startup-starts.txt"
 p_ms=$(column program 1)
 b_ms=$(column baseline 1)
+m_ms=$(column multiline 1)
 p_hwm=$(column program 2)
 b_hwm=$(column baseline 2)
 p_max=$(column program 3)
 b_max=$(column baseline 3)
 
-awk -v runs="$runs" -v pm="$p_ms" -v bm="$b_ms" -v ph="$p_hwm" -v bh="$b_hwm" \
-    -v px="$p_max" -v bx="$b_max" -v paired="$paired" -v q1="$paired_q1" -v q3="$paired_q3" 'BEGIN {
+awk -v runs="$runs" -v warmups="$warmups" -v pm="$p_ms" -v bm="$b_ms" -v ph="$p_hwm" -v bh="$b_hwm" \
+    -v px="$p_max" -v bx="$b_max" -v paired="$paired" -v q1="$paired_q1" -v q3="$paired_q3" \
+    -v mm="$m_ms" -v mp="$multi_paired" -v mq1="$multi_q1" -v mq3="$multi_q3" 'BEGIN {
     ratio = pm / bm
     extra = (ph - bh) / 1024
-    printf "Start-up under Xvfb, median of %d starts per side (after 2 warm-up starts)\n", runs
+    printf "Start-up under Xvfb, median of %d starts per side (after %d warm-up starts)\n", runs, warmups
     printf "  exec to first paint:  program %.1f ms, baseline %.1f ms, ratio %.3f (target <= 1.05): %s\n",
            pm, bm, ratio, ratio <= 1.05 ? "met" : "MISSED"
     # Single starts scatter widely on a shared machine; the median of N of
@@ -108,6 +125,9 @@ awk -v runs="$runs" -v pm="$p_ms" -v bm="$b_ms" -v ph="$p_hwm" -v bh="$b_hwm" \
     # a spread like a normal one).
     printf "  (median of the %d paired ratios: %.3f, quartiles %.3f to %.3f, so about +-%.3f)\n",
            runs, paired, q1, q3, 0.93 * (q3 - q1) / sqrt(runs)
+    printf "  the code of the program alone, against the window with fields of the same controls:\n"
+    printf "    multi-line baseline %.1f ms, ratio %.3f, median of the paired ratios %.3f (+-%.3f)\n",
+           mm, pm / mm, mp, 0.93 * (mq3 - mq1) / sqrt(runs)
     printf "  VmHWM at first paint: program %.1f MB, baseline %.1f MB, ratio %.3f, +%.2f MB (target <= +2 MB): %s\n",
            ph / 1024, bh / 1024, ph / bh, extra, extra <= 2 ? "met" : "MISSED"
     printf "  max RSS of the run (/usr/bin/time -v): program %.1f MB, baseline %.1f MB, +%.2f MB\n",

@@ -3,13 +3,38 @@
 // fields and its button, and the program's QApplication set-up; no fonts of
 // its own, no icon, nothing else. The first-paint probe of bench/startup.sh
 // watches it.
+//
+// Built a second time with FIVECHARTS_MULTILINE_FIELDS, each field is the
+// Qt controls the program's field is made of: a QPlainTextEdit holding "1"
+// with two arrow QToolButtons. Against that one the program's ratio is the
+// cost of its own code alone, the controls set aside.
 
 #include "first_paint_probe.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QWidget>
+
+namespace {
+
+QWidget* makeField(QWidget* window) {
+#ifdef FIVECHARTS_MULTILINE_FIELDS
+    auto* field = new QPlainTextEdit(QStringLiteral("1"), window);
+    for (const Qt::ArrowType arrow : {Qt::UpArrow, Qt::DownArrow}) {
+        auto* button = new QToolButton(field);
+        button->setArrowType(arrow);
+        button->setGeometry(64, arrow == Qt::UpArrow ? 2 : 11, 15, 9);
+    }
+    return field;
+#else
+    return new QLineEdit(QStringLiteral("1"), window);
+#endif
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
@@ -19,8 +44,7 @@ int main(int argc, char* argv[]) {
     window.setWindowTitle(QStringLiteral("Дивелан"));
     window.setGeometry(199, 103, 560, 455);
     for (int i = 0; i < 5; ++i) {
-        auto* field = new QLineEdit(QStringLiteral("1"), &window);
-        field->setGeometry(464, 8 + 24 * i, 81, 22);
+        makeField(&window)->setGeometry(464, 8 + 24 * i, 81, 22);
     }
     auto* button = new QPushButton(QStringLiteral("Построить"), &window);
     button->setGeometry(464, 136, 81, 25);
