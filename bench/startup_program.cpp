@@ -9,11 +9,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    ui::setApplicationIdentity();
-    const ui::FormLayout layout = ui::layoutForPrimaryScreen();
-    ui::setApplicationFont(layout);
-
-    ui::TForm1 Form1(layout);
+    ui::TForm1 Form1(ui::setUpApplication());
     bench::reportFirstPaintAndQuit(&Form1);
     Form1.show();
     return QApplication::exec();

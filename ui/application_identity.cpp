@@ -21,4 +21,11 @@ void setApplicationFont(const FormLayout& layout) {
     QApplication::setFont(layoutFont(layout.fontFamily, layout.fontHeight));
 }
 
+FormLayout setUpApplication() {
+    setApplicationIdentity();
+    FormLayout layout = layoutForPrimaryScreen();
+    setApplicationFont(layout);
+    return layout;
+}
+
 } // namespace ui

@@ -16,4 +16,10 @@ void setApplicationIdentity();
 // which spares start-up a font. Called before the window is made.
 void setApplicationFont(const FormLayout& layout);
 
+// All of the application's set-up before its window, as the program and its
+// start-up probe both need it: the identity above, the stored layout fitted
+// to the primary screen and that layout's font for the application. Returns
+// the layout for the window.
+FormLayout setUpApplication();
+
 } // namespace ui
