@@ -1,13 +1,13 @@
-// The window side of a press: DrawCharts onto the canvas against drawing each
+// The window side of a press: drawCharts onto the canvas against drawing each
 // operation with QPainter, a whole press on the real window, and a press
 // taken apart into its steps. Needs a display: run it under xvfb-run (xcb)
 // or with QT_QPA_PLATFORM=offscreen.
 
-#include "chart_figures.h"
-#include "draw_charts.h"
-#include "main_form.h"
-#include "painter_surface.h"
-#include "spin_edit.h"
+#include "canvas/painter_surface.h"
+#include "charts/chart_figures.h"
+#include "charts/draw_charts.h"
+#include "ui/main_window.h"
+#include "ui/number_field.h"
 
 #include <QApplication>
 #include <QTest>
@@ -60,19 +60,18 @@ TimingApplication* timingApp() {
 }
 
 // The window as the program shows it, with the fields set to the inputs.
-std::unique_ptr<ui::TForm1> shownForm(const Values& values) {
-    auto form = std::make_unique<ui::TForm1>();
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get())) {
+std::unique_ptr<ui::MainWindow> shownWindow(const Values& values) {
+    auto window = std::make_unique<ui::MainWindow>();
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) {
         return nullptr;
     }
-    ui::TSpinEdit* const fields[] = {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3,
-                                     form->SpinEdit4, form->SpinEdit5};
+    const auto& fields = window->fields();
     for (std::size_t i = 0; i < 5; ++i) {
         fields[i]->setValue(values[i]);
     }
     QCoreApplication::processEvents();
-    return form;
+    return window;
 }
 
 // Has Qt paint what the press left dirty and hand it to the window system,
@@ -88,9 +87,9 @@ void drawChartsLineByLine(benchmark::State& state, Values values) {
     charts::computeFigures(f, values);
     QWidget target;
     target.resize(ClientArea);
-    ui::PainterSurface surface(&target);
+    canvas::PainterSurface surface(&target);
     for (auto _ : state) {
-        charts::DrawCharts(f, surface);
+        charts::drawCharts(f, surface);
         benchmark::ClobberMemory();
     }
     state.counters["dpr"] = target.devicePixelRatioF();
@@ -104,9 +103,9 @@ void drawChartsOnCanvas(benchmark::State& state, Values values) {
     charts::computeFigures(f, values);
     QWidget target;
     target.resize(ClientArea);
-    ui::CanvasSurface surface(&target);
+    canvas::CanvasSurface surface(&target);
     for (auto _ : state) {
-        charts::DrawCharts(f, surface);
+        charts::drawCharts(f, surface);
         benchmark::ClobberMemory();
     }
     state.counters["dpr"] = target.devicePixelRatioF();
@@ -118,36 +117,35 @@ BENCHMARK_CAPTURE(drawChartsOnCanvas, 10_20_30_40_50, Tens)->Unit(benchmark::kMi
 // The fields are set once beforehand: typing is not part of a press, and
 // each new text would have the fields repainted too.
 void wholePress(benchmark::State& state, Values values) {
-    const auto form = shownForm(values);
-    if (!form) {
+    const auto window = shownWindow(values);
+    if (!window) {
         state.SkipWithError("the window was not exposed");
         return;
     }
     for (auto _ : state) {
-        form->SpeedButton1Click();
+        window->computeAndDrawCharts();
         flush();
     }
 }
 BENCHMARK_CAPTURE(wholePress, 1_1_1_1_1, Ones)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(wholePress, 10_20_30_40_50, Tens)->Unit(benchmark::kMicrosecond);
 
-// A press step by step, as SpeedButton1Click() takes it, each step timed on
+// A press step by step, as computeAndDrawCharts() takes it, each step timed on
 // its own: reading the fields, the figures, clearing the canvas, the drawing
-// (DrawCharts after the clear, whose own clear then finds nothing to do),
+// (drawCharts after the clear, whose own clear then finds nothing to do),
 // the window's paintEvent, and the flush to the window system (all of
 // Qt's repaint but that paintEvent).
 void pressBreakdown(benchmark::State& state, Values values) {
-    const auto form = shownForm(values);
-    if (!form) {
+    const auto window = shownWindow(values);
+    if (!window) {
         state.SkipWithError("the window was not exposed");
         return;
     }
     // The window lends its canvas out read-only; a press draws on it.
-    auto& canvas = const_cast<ui::CanvasSurface&>(form->canvas());
-    ui::TSpinEdit* const fields[] = {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3,
-                                     form->SpinEdit4, form->SpinEdit5};
+    auto& canvas = const_cast<canvas::CanvasSurface&>(window->canvas());
+    const auto& fields = window->fields();
     TimingApplication* app = timingApp();
-    app->timed = form->viewport();
+    app->timed = window->viewport();
     charts::ChartFigures figures;
     Clock::duration read{}, compute{}, clear{}, draw{}, repaint{};
     app->paintTime = {};
@@ -163,7 +161,7 @@ void pressBreakdown(benchmark::State& state, Values values) {
         const auto t2 = Clock::now();
         canvas.repaintWindow();
         const auto t3 = Clock::now();
-        charts::DrawCharts(figures, canvas);
+        charts::drawCharts(figures, canvas);
         const auto t4 = Clock::now();
         flush();
         const auto t5 = Clock::now();

@@ -1,9 +1,9 @@
-// The chart engine's own costs: the figures of one press, and DrawCharts
+// The chart engine's own costs: the figures of one press, and drawCharts
 // onto a surface that draws nothing.
 
-#include "chart_figures.h"
-#include "draw_charts.h"
-#include "null_surface.h"
+#include "bench/null_surface.h"
+#include "charts/chart_figures.h"
+#include "charts/draw_charts.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +32,7 @@ void drawChartsOnNothing(benchmark::State& state, Values values) {
     charts::computeFigures(f, values);
     bench::NullSurface surface;
     for (auto _ : state) {
-        charts::DrawCharts(f, surface);
+        charts::drawCharts(f, surface);
         benchmark::DoNotOptimize(f);
     }
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "drawing_surface.h"
+#include "charts/drawing_surface.h"
 
 #include <cstdint>
 
 namespace bench {
 
-// A surface that draws nothing: DrawCharts onto it costs what the routine
+// A surface that draws nothing: drawCharts onto it costs what the routine
 // itself costs (its loop, the pie's end points, the virtual calls).
 class NullSurface final : public charts::DrawingSurface {
 public:

@@ -8,9 +8,9 @@
 //
 // Needs a display; without one it uses Qt's offscreen platform.
 
-#include "main_form.h"
-#include "speed_button.h"
-#include "spin_edit.h"
+#include "ui/flat_button.h"
+#include "ui/main_window.h"
+#include "ui/number_field.h"
 
 #include <QApplication>
 #include <QFile>
@@ -38,15 +38,14 @@ long peakResidentKb() {
     return -1;
 }
 
-void press(ui::TForm1& form, int index) {
-    ui::TSpinEdit* const fields[] = {form.SpinEdit1, form.SpinEdit2, form.SpinEdit3, form.SpinEdit4,
-                                     form.SpinEdit5};
+void press(ui::MainWindow& window, int index) {
+    const auto& fields = window.fields();
     // Values that change from press to press and stay in 1..10000, so every
     // press goes through and draws.
-    for (int i = 0; i < 5; ++i) {
-        fields[i]->setValue(1 + (index * 37 + i * 1999) % 10000);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        fields[i]->setValue(1 + (index * 37 + static_cast<int>(i) * 1999) % 10000);
     }
-    form.SpeedButton1->click();
+    window.drawButton()->click();
     QCoreApplication::processEvents();
 }
 
@@ -58,17 +57,17 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    ui::TForm1 form;
-    form.show();
+    ui::MainWindow window;
+    window.show();
     QCoreApplication::processEvents();
 
     int presses = 0;
     while (presses < WarmPresses) {
-        press(form, presses++);
+        press(window, presses++);
     }
     const long afterWarm = peakResidentKb();
     while (presses < AllPresses) {
-        press(form, presses++);
+        press(window, presses++);
     }
     const long afterAll = peakResidentKb();
     if (afterWarm <= 0 || afterAll <= 0) {

@@ -9,7 +9,7 @@
 // with two arrow QToolButtons. Against that one the program's ratio is the
 // cost of its own code alone, the controls set aside.
 
-#include "first_paint_probe.h"
+#include "bench/first_paint_probe.h"
 
 #include <QApplication>
 #include <QLineEdit>

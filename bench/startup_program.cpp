@@ -1,16 +1,16 @@
 // The program as app/main.cpp starts it, with the first-paint probe of
 // bench/startup.sh watching its window.
 
-#include "application_identity.h"
-#include "first_paint_probe.h"
-#include "main_form.h"
+#include "bench/first_paint_probe.h"
+#include "ui/application_identity.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    ui::TForm1 Form1(ui::setUpApplication());
-    bench::reportFirstPaintAndQuit(&Form1);
-    Form1.show();
+    ui::MainWindow window(ui::setUpApplication());
+    bench::reportFirstPaintAndQuit(&window);
+    window.show();
     return QApplication::exec();
 }

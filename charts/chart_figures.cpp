@@ -1,6 +1,6 @@
-#include "chart_figures.h"
+#include "charts/chart_figures.h"
 
-#include "wrapping.h"
+#include "charts/wrapping.h"
 
 namespace charts {
 
@@ -8,7 +8,7 @@ namespace {
 
 Extended divideOrThrow(std::int32_t dividend, std::int32_t divisor) {
     if (divisor == 0) {
-        throw ArithmeticError(DivisionByZeroMessage);
+        throw ArithmeticError(divisionByZeroMessage);
     }
     return Extended::fromInt32(dividend) / Extended::fromInt32(divisor);
 }
@@ -16,7 +16,7 @@ Extended divideOrThrow(std::int32_t dividend, std::int32_t divisor) {
 std::int32_t truncOrThrow(const Extended& value) {
     const std::optional<std::int32_t> whole = value.truncToInt32();
     if (!whole) {
-        throw ArithmeticError(InvalidOperationMessage);
+        throw ArithmeticError(invalidOperationMessage);
     }
     return *whole;
 }
@@ -25,33 +25,33 @@ std::int32_t truncOrThrow(const Extended& value) {
 
 void computeFigures(ChartFigures& figures, const std::array<std::int32_t, 5>& values) {
     ChartFigures& f = figures;
-    f.Values = values;
+    f.values = values;
 
     // Each loop leaves its counter in Step on its last value, as the chart
     // loops do too.
-    f.Sum = 0;
+    f.sum = 0;
     for (std::size_t i = 0; i < 5; ++i) {
-        f.Step = static_cast<std::int32_t>(i + 1);
-        f.Sum = wrappingAdd(f.Sum, f.Values[i]);
+        f.step = static_cast<std::int32_t>(i + 1);
+        f.sum = wrappingAdd(f.sum, f.values[i]);
     }
 
-    f.AngleFactor = divideOrThrow(628, f.Sum);
+    f.angleFactor = divideOrThrow(628, f.sum);
 
     for (std::size_t i = 0; i < 5; ++i) {
-        f.Step = static_cast<std::int32_t>(i + 1);
-        f.Sectors[i] = truncOrThrow(Extended::fromInt32(f.Values[i]) * f.AngleFactor);
+        f.step = static_cast<std::int32_t>(i + 1);
+        f.sectors[i] = truncOrThrow(Extended::fromInt32(f.values[i]) * f.angleFactor);
     }
 
-    f.Largest = 0;
+    f.largest = 0;
     for (std::size_t i = 0; i < 5; ++i) {
-        f.Step = static_cast<std::int32_t>(i + 1);
-        if (f.Values[i] >= f.Largest) {
-            f.Largest = f.Values[i];
+        f.step = static_cast<std::int32_t>(i + 1);
+        if (f.values[i] >= f.largest) {
+            f.largest = f.values[i];
         }
     }
 
-    f.LineFactor = truncOrThrow(divideOrThrow(140, f.Largest));
-    f.BarFactor = truncOrThrow(divideOrThrow(200, f.Largest));
+    f.lineFactor = truncOrThrow(divideOrThrow(140, f.largest));
+    f.barFactor = truncOrThrow(divideOrThrow(200, f.largest));
 }
 
 } // namespace charts

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "extended.h"
-#include "geometry.h"
+#include "charts/extended.h"
+#include "charts/geometry.h"
 
 #include <array>
 #include <cstdint>
@@ -15,16 +15,16 @@ namespace charts {
 // run; it starts at zero and every press overwrites it. Arrays hold value i
 // (1 to 5) at index i - 1.
 struct ChartFigures {
-    std::int32_t BarFactor = 0;  // bar chart scale: pixels per unit of value
-    std::int32_t LineFactor = 0; // line chart scale: pixels per unit of value
-    std::int32_t Largest = 0;    // the largest of 0 and the five values
-    std::int32_t Sum = 0;        // sum of the five values, wrapping
-    std::int32_t Step = 0;       // the loop counter shared by the figure and chart loops
-    std::int32_t LineX = 0;      // x cursor of the line chart's polyline
-    std::array<std::int32_t, 5> Values{};
-    std::array<std::int32_t, 5> Sectors{}; // pie sectors, in steps of 0.01 radian
-    Extended AngleFactor;                  // 628 / Sum
-    std::array<Rect, 5> BarRects{};
+    std::int32_t barFactor = 0;  // bar chart scale: pixels per unit of value
+    std::int32_t lineFactor = 0; // line chart scale: pixels per unit of value
+    std::int32_t largest = 0;    // the largest of 0 and the five values
+    std::int32_t sum = 0;        // sum of the five values, wrapping
+    std::int32_t step = 0;       // the loop counter shared by the figure and chart loops
+    std::int32_t lineX = 0;      // x cursor of the line chart's polyline
+    std::array<std::int32_t, 5> values{};
+    std::array<std::int32_t, 5> sectors{}; // pie sectors, in steps of 0.01 radian
+    Extended angleFactor;                  // 628 / Sum
+    std::array<Rect, 5> barRects{};
 
     friend bool operator==(const ChartFigures&, const ChartFigures&) = default;
 };
@@ -36,8 +36,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-inline constexpr const char* DivisionByZeroMessage = "Floating point division by zero";
-inline constexpr const char* InvalidOperationMessage = "Invalid floating point operation";
+inline constexpr const char* divisionByZeroMessage = "Floating point division by zero";
+inline constexpr const char* invalidOperationMessage = "Invalid floating point operation";
 
 // Computes every figure from five values, in the order the press does it:
 // sum, angle factor, sectors, largest value, line and bar factors. Any five

@@ -1,8 +1,8 @@
-#include "draw_charts.h"
+#include "charts/draw_charts.h"
 
-#include "colour.h"
-#include "pie.h"
-#include "wrapping.h"
+#include "charts/colour.h"
+#include "charts/pie.h"
+#include "charts/wrapping.h"
 
 namespace charts {
 
@@ -10,30 +10,30 @@ namespace {
 
 void drawPie(ChartFigures& f, DrawingSurface& surface) {
     surface.setPenWidth(2);
-    surface.setPenColour(clBlack);
+    surface.setPenColour(black);
 
     // Each colour starts at the running total of the sectors before it. The
     // totals wrap like the sum; one outside 0..627 is never met. Sector 5
     // has no test of its own: white takes whatever the truncations left.
-    const std::int32_t redFrom = f.Sectors[0];
-    const std::int32_t blueFrom = wrappingAdd(redFrom, f.Sectors[1]);
-    const std::int32_t greenFrom = wrappingAdd(blueFrom, f.Sectors[2]);
-    const std::int32_t whiteFrom = wrappingAdd(greenFrom, f.Sectors[3]);
+    const std::int32_t redFrom = f.sectors[0];
+    const std::int32_t blueFrom = wrappingAdd(redFrom, f.sectors[1]);
+    const std::int32_t greenFrom = wrappingAdd(blueFrom, f.sectors[2]);
+    const std::int32_t whiteFrom = wrappingAdd(greenFrom, f.sectors[3]);
 
     for (std::int32_t step = 0; step < PieSteps; ++step) {
-        f.Step = step;
+        f.step = step;
         // Four separate tests: where totals coincide the later colour wins.
         if (step == redFrom) {
-            surface.setPenColour(clRed);
+            surface.setPenColour(red);
         }
         if (step == blueFrom) {
-            surface.setPenColour(clBlue);
+            surface.setPenColour(blue);
         }
         if (step == greenFrom) {
-            surface.setPenColour(clGreen);
+            surface.setPenColour(green);
         }
         if (step == whiteFrom) {
-            surface.setPenColour(clWhite);
+            surface.setPenColour(white);
         }
         const Point end = pieEndPoint(step);
         surface.moveTo(75, 75);
@@ -50,11 +50,11 @@ void drawLineChart(ChartFigures& f, DrawingSurface& surface) {
 
     // The polyline starts at the origin of the axes.
     surface.moveTo(200, 150);
-    f.LineX = 240;
+    f.lineX = 240;
     for (std::size_t i = 0; i < 5; ++i) {
-        f.Step = static_cast<std::int32_t>(i + 1);
-        surface.lineTo(f.LineX, wrappingSub(150, wrappingMul(f.Values[i], f.LineFactor)));
-        f.LineX = wrappingAdd(f.LineX, 40);
+        f.step = static_cast<std::int32_t>(i + 1);
+        surface.lineTo(f.lineX, wrappingSub(150, wrappingMul(f.values[i], f.lineFactor)));
+        f.lineX = wrappingAdd(f.lineX, 40);
     }
 }
 
@@ -68,18 +68,18 @@ void drawBarChart(ChartFigures& f, DrawingSurface& surface) {
     // positive height has its Top below its Bottom.
     for (std::size_t i = 0; i < 5; ++i) {
         const auto offset = static_cast<std::int32_t>(70 * i);
-        f.BarRects[i] = {50 + offset, 400, 120 + offset,
-                         wrappingSub(400, wrappingMul(f.Values[i], f.BarFactor))};
+        f.barRects[i] = {50 + offset, 400, 120 + offset,
+                         wrappingSub(400, wrappingMul(f.values[i], f.barFactor))};
     }
     for (std::size_t i = 0; i < 5; ++i) {
-        surface.setBrushColour(ChartColours[i]);
-        surface.fillRect(f.BarRects[i]);
+        surface.setBrushColour(chartColours[i]);
+        surface.fillRect(f.barRects[i]);
     }
 }
 
 } // namespace
 
-void DrawCharts(ChartFigures& figures, DrawingSurface& surface) {
+void drawCharts(ChartFigures& figures, DrawingSurface& surface) {
     surface.repaintWindow();
     drawPie(figures, surface);
     drawLineChart(figures, surface);

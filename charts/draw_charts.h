@@ -1,7 +1,7 @@
 #pragma once
 
-#include "chart_figures.h"
-#include "drawing_surface.h"
+#include "charts/chart_figures.h"
+#include "charts/drawing_surface.h"
 
 namespace charts {
 
@@ -10,6 +10,6 @@ namespace charts {
 // 75, 75, radius 60), the line chart over its axes at the top middle and the
 // bar chart of five filled bars over its axes below. Writes Step, LineX and
 // BarRects of the figures.
-void DrawCharts(ChartFigures& figures, DrawingSurface& surface);
+void drawCharts(ChartFigures& figures, DrawingSurface& surface);
 
 } // namespace charts

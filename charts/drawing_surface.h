@@ -1,7 +1,7 @@
 #pragma once
 
-#include "colour.h"
-#include "geometry.h"
+#include "charts/colour.h"
+#include "charts/geometry.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "extended.h"
+#include "charts/extended.h"
 
 #include <bit>
 
@@ -58,17 +58,17 @@ Extended operator/(const Extended& dividend, const Extended& divisor) {
     if (dividend.isZero() || divisor.isZero()) {
         return {};
     }
-    const bool negative = dividend.negative_ != divisor.negative_;
-    const std::uint64_t d = divisor.significand_;
+    const bool negative = dividend.m_negative != divisor.m_negative;
+    const std::uint64_t d = divisor.m_significand;
 
     // Long division, one quotient bit a round, until the quotient holds 64
     // significant bits; then one more bit to round with and the remainder as
     // sticky. Both significands are normalised, so the quotient lies in
     // (1/2, 2) and at most 65 rounds are needed.
-    std::uint64_t remainder = dividend.significand_;
+    std::uint64_t remainder = dividend.m_significand;
     std::uint64_t quotient = 0;
     std::int32_t exponent =
-        dividend.exponent_ - divisor.exponent_; // weight of the quotient's last bit
+        dividend.m_exponent - divisor.m_exponent; // weight of the quotient's last bit
     if (remainder >= d) {
         quotient = 1;
         remainder -= d;
@@ -96,10 +96,10 @@ Extended operator*(const Extended& a, const Extended& b) {
     if (a.isZero() || b.isZero()) {
         return {};
     }
-    const bool negative = a.negative_ != b.negative_;
-    const U128 product = multiplyWide(a.significand_, b.significand_);
+    const bool negative = a.m_negative != b.m_negative;
+    const U128 product = multiplyWide(a.m_significand, b.m_significand);
     // Both significands lie in [2^63, 2^64), the product in [2^126, 2^128).
-    std::int32_t exponent = a.exponent_ + b.exponent_;
+    std::int32_t exponent = a.m_exponent + b.m_exponent;
     if ((product.high >> 63) != 0) {
         exponent += 64;
         return Extended::rounded(negative, product.high, exponent, (product.low >> 63) != 0,
@@ -112,19 +112,19 @@ Extended operator*(const Extended& a, const Extended& b) {
 }
 
 std::optional<std::int32_t> Extended::truncToInt32() const {
-    if (isZero() || exponent_ <= -64) {
+    if (isZero() || m_exponent <= -64) {
         return 0;
     }
-    if (exponent_ >= 0) { // at least 2^63
+    if (m_exponent >= 0) { // at least 2^63
         return std::nullopt;
     }
-    const std::uint64_t magnitude = significand_ >> -exponent_;
-    const std::uint64_t limit = negative_ ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
+    const std::uint64_t magnitude = m_significand >> -m_exponent;
+    const std::uint64_t limit = m_negative ? std::uint64_t{1} << 31 : (std::uint64_t{1} << 31) - 1;
     if (magnitude > limit) {
         return std::nullopt;
     }
     const auto signedMagnitude = static_cast<std::int64_t>(magnitude);
-    return static_cast<std::int32_t>(negative_ ? -signedMagnitude : signedMagnitude);
+    return static_cast<std::int32_t>(m_negative ? -signedMagnitude : signedMagnitude);
 }
 
 } // namespace charts

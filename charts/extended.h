@@ -28,28 +28,28 @@ public:
     // truncated value lies outside the int32 range.
     std::optional<std::int32_t> truncToInt32() const;
 
-    bool isZero() const { return significand_ == 0; }
-    bool isNegative() const { return negative_; }
+    bool isZero() const { return m_significand == 0; }
+    bool isNegative() const { return m_negative; }
     // The value is significand() * 2^exponent(); the significand has its top
     // bit set unless the value is zero.
-    std::uint64_t significand() const { return significand_; }
-    std::int32_t exponent() const { return exponent_; }
+    std::uint64_t significand() const { return m_significand; }
+    std::int32_t exponent() const { return m_exponent; }
 
     friend bool operator==(const Extended&, const Extended&) = default;
 
 private:
     constexpr Extended(bool negative, std::uint64_t significand, std::int32_t exponent)
-        : negative_(negative)
-        , significand_(significand)
-        , exponent_(exponent) {}
+        : m_negative(negative)
+        , m_significand(significand)
+        , m_exponent(exponent) {}
 
     // Rounds significand + (roundBit, sticky) to nearest, ties to even.
     static Extended rounded(bool negative, std::uint64_t significand, std::int32_t exponent,
                             bool roundBit, bool sticky);
 
-    bool negative_ = false;
-    std::uint64_t significand_ = 0;
-    std::int32_t exponent_ = 0;
+    bool m_negative = false;
+    std::uint64_t m_significand = 0;
+    std::int32_t m_exponent = 0;
 };
 
 } // namespace charts

@@ -14,10 +14,10 @@ struct Point {
 
 // Edges as given; Top may lie below Bottom (the bars are stored that way).
 struct Rect {
-    std::int32_t Left = 0;
-    std::int32_t Top = 0;
-    std::int32_t Right = 0;
-    std::int32_t Bottom = 0;
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
 
     friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };

@@ -1,4 +1,4 @@
-#include "pie.h"
+#include "charts/pie.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geometry.h"
+#include "charts/geometry.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // Fuzzes the window's canvas: arbitrary lists of drawing operations, with
 // coordinates near the layer or anywhere in the int32 range, drawn by
-// ui::CanvasSurface onto a small widget (offscreen platform, so no display is
+// canvas::CanvasSurface onto a small widget (offscreen platform, so no display is
 // needed). Besides surviving every list quickly, the layer must match a
 // reference image kept here:
 //
@@ -21,7 +21,7 @@
 // each one byte of kind and its arguments. A coordinate is one tag byte and
 // then either one signed byte (near the layer) or four bytes (anywhere).
 
-#include "canvas_surface.h"
+#include "canvas/canvas_surface.h"
 
 #include <QApplication>
 #include <QImage>
@@ -110,7 +110,7 @@ double distanceToSegment(int px, int py, double x0, double y0, double x1, double
 
 struct Pen {
     std::int32_t width = 1;
-    charts::Colour colour = charts::clBlack;
+    charts::Colour colour = charts::black;
 };
 
 // A line drawn since the layer was last looked at.
@@ -200,10 +200,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     target->resize(64, 48);
-    ui::CanvasSurface canvas(target);
+    canvas::CanvasSurface canvas(target);
     QImage reference; // null until the first repaint, like the layer
     Pen pen;
-    charts::Colour brush = charts::clWhite;
+    charts::Colour brush = charts::white;
     charts::Point position{0, 0};
     std::vector<Line> lines; // drawn since the layer was last looked at
 
@@ -272,8 +272,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                     input.coordinate()};
             canvas.fillRect(rect);
             if (!reference.isNull()) {
-                const auto [left, right] = band(rect.Left, rect.Right, reference.width());
-                const auto [top, bottom] = band(rect.Top, rect.Bottom, reference.height());
+                const auto [left, right] = band(rect.left, rect.right, reference.width());
+                const auto [top, bottom] = band(rect.top, rect.bottom, reference.height());
                 for (std::int64_t y = top; y < bottom; ++y) {
                     for (std::int64_t x = left; x < right; ++x) {
                         reference.setPixel(static_cast<int>(x), static_cast<int>(y), opaque(brush));

@@ -3,7 +3,7 @@
 // the five values; in the second the fifth is the sum the values must have,
 // and the fifth value is derived from it, so that the fuzzer steers the sum
 // (which every figure divides by) directly. Each press goes through
-// charts::computeFigures and then charts::DrawCharts on a recording surface.
+// charts::computeFigures and then charts::drawCharts on a recording surface.
 //
 // The figures are checked against the x87 unit itself (long double is the
 // 80-bit extended format on x86), which the engine imitates in integers: the
@@ -14,10 +14,10 @@
 // changes where the running totals of the sectors fall, the line chart, and
 // the five bars.
 
-#include "chart_figures.h"
-#include "colour.h"
-#include "draw_charts.h"
-#include "drawing_surface.h"
+#include "charts/chart_figures.h"
+#include "charts/colour.h"
+#include "charts/draw_charts.h"
+#include "charts/drawing_surface.h"
 
 #include <array>
 #include <cmath>
@@ -38,7 +38,7 @@ namespace {
 using Five = std::array<std::int32_t, 5>;
 
 constexpr std::array<charts::Point, 628> pieEnds{{
-#include "pie_end_points.inc"
+#include "tests/charts/pie_end_points.inc"
 }};
 
 enum class Kind { Repaint, PenWidth, PenColour, MoveTo, LineTo, BrushColour, FillRect };
@@ -64,7 +64,7 @@ public:
         add({Kind::BrushColour, 0, 0, 0, 0, colour});
     }
     void fillRect(const charts::Rect& r) override {
-        add({Kind::FillRect, r.Left, r.Top, r.Right, r.Bottom});
+        add({Kind::FillRect, r.left, r.top, r.right, r.bottom});
     }
 
     std::vector<Operation> operations;
@@ -120,7 +120,7 @@ Expected expectedPress(const Five& values) {
     }
     e.sum = wrapped(sum);
     if (e.sum == 0) {
-        e.error = charts::DivisionByZeroMessage;
+        e.error = charts::divisionByZeroMessage;
         e.stoppedAt = Expected::Stage::AngleFactor;
         return e;
     }
@@ -130,7 +130,7 @@ Expected expectedPress(const Five& values) {
         const long double product = static_cast<long double>(values[i]) * e.angleFactor;
         const long double whole = std::trunc(product);
         if (!(whole >= -2147483648.0L && whole <= 2147483647.0L)) {
-            e.error = charts::InvalidOperationMessage;
+            e.error = charts::invalidOperationMessage;
             e.stoppedAt = Expected::Stage::Sectors;
             return e;
         }
@@ -141,7 +141,7 @@ Expected expectedPress(const Five& values) {
         e.largest = std::max(e.largest, v);
     }
     if (e.largest == 0) {
-        e.error = charts::DivisionByZeroMessage;
+        e.error = charts::divisionByZeroMessage;
         e.stoppedAt = Expected::Stage::Scales;
         return e;
     }
@@ -162,41 +162,41 @@ void checkPress(const charts::ChartFigures& before, const charts::ChartFigures& 
         fail(values, "error " + actualError + ", expected " + expectedError);
     }
 
-    require(after.Values == values, values, "Values not stored");
-    require(after.Sum == e.sum, values, "Sum");
+    require(after.values == values, values, "Values not stored");
+    require(after.sum == e.sum, values, "Sum");
 
     // The angle factor.
     if (e.stoppedAt == Stage::AngleFactor) {
-        require(after.AngleFactor == before.AngleFactor, values, "AngleFactor changed");
-        require(after.Sectors == before.Sectors, values, "a sector changed");
-        require(after.Step == 5, values, "Step after the sum");
+        require(after.angleFactor == before.angleFactor, values, "AngleFactor changed");
+        require(after.sectors == before.sectors, values, "a sector changed");
+        require(after.step == 5, values, "Step after the sum");
     } else {
-        require(asLongDouble(after.AngleFactor) == e.angleFactor, values,
+        require(asLongDouble(after.angleFactor) == e.angleFactor, values,
                 "AngleFactor differs from the x87 quotient");
         for (std::size_t i = 0; i < 5; ++i) {
             const bool computed = static_cast<int>(i) < e.sectorsComputed;
-            if (after.Sectors[i] != (computed ? e.sectors[i] : before.Sectors[i])) {
+            if (after.sectors[i] != (computed ? e.sectors[i] : before.sectors[i])) {
                 fail(values, "sector " + std::to_string(i + 1));
             }
         }
     }
     if (e.stoppedAt == Stage::Sectors) {
-        require(after.Step == e.sectorsComputed + 1, values, "Step at the failing sector");
+        require(after.step == e.sectorsComputed + 1, values, "Step at the failing sector");
     }
 
     // The scales.
     const bool scalesReached = e.stoppedAt == Stage::Scales || e.stoppedAt == Stage::Done;
-    require(after.Largest == (scalesReached ? e.largest : before.Largest), values, "Largest");
+    require(after.largest == (scalesReached ? e.largest : before.largest), values, "Largest");
     if (scalesReached) {
-        require(after.Step == 5, values, "Step after the largest value");
+        require(after.step == 5, values, "Step after the largest value");
     }
-    require(after.LineFactor == (e.stoppedAt == Stage::Done ? e.lineFactor : before.LineFactor),
+    require(after.lineFactor == (e.stoppedAt == Stage::Done ? e.lineFactor : before.lineFactor),
             values, "LineFactor");
-    require(after.BarFactor == (e.stoppedAt == Stage::Done ? e.barFactor : before.BarFactor),
+    require(after.barFactor == (e.stoppedAt == Stage::Done ? e.barFactor : before.barFactor),
             values, "BarFactor");
 
     // Drawing figures are left to the drawing.
-    require(after.LineX == before.LineX && after.BarRects == before.BarRects, values,
+    require(after.lineX == before.lineX && after.barRects == before.barRects, values,
             "the press wrote a drawing figure");
 }
 
@@ -204,16 +204,16 @@ std::vector<Operation> expectedDrawing(const charts::ChartFigures& f) {
     std::vector<Operation> ops;
     ops.push_back({Kind::Repaint});
     ops.push_back({Kind::PenWidth, 2});
-    ops.push_back({Kind::PenColour, 0, 0, 0, 0, charts::clBlack});
+    ops.push_back({Kind::PenColour, 0, 0, 0, 0, charts::black});
 
     std::array<std::int32_t, 4> colourFrom{};
     std::int64_t running = 0;
     for (std::size_t i = 0; i < 4; ++i) {
-        running += f.Sectors[i];
+        running += f.sectors[i];
         colourFrom[i] = wrapped(running);
     }
-    const std::array<charts::Colour, 4> colours{charts::clRed, charts::clBlue, charts::clGreen,
-                                                charts::clWhite};
+    const std::array<charts::Colour, 4> colours{charts::red, charts::blue, charts::green,
+                                                charts::white};
     for (std::int32_t step = 0; step < 628; ++step) {
         for (std::size_t i = 0; i < 4; ++i) {
             if (colourFrom[i] == step) {
@@ -231,7 +231,7 @@ std::vector<Operation> expectedDrawing(const charts::ChartFigures& f) {
     ops.push_back({Kind::LineTo, 400, 150});
     ops.push_back({Kind::MoveTo, 200, 150});
     for (std::size_t i = 0; i < 5; ++i) {
-        const std::int64_t y = 150 - std::int64_t{f.Values[i]} * f.LineFactor;
+        const std::int64_t y = 150 - std::int64_t{f.values[i]} * f.lineFactor;
         ops.push_back({Kind::LineTo, 240 + 40 * static_cast<std::int32_t>(i), wrapped(y)});
     }
 
@@ -241,8 +241,8 @@ std::vector<Operation> expectedDrawing(const charts::ChartFigures& f) {
     ops.push_back({Kind::LineTo, 402, 402});
     for (std::size_t i = 0; i < 5; ++i) {
         const std::int32_t left = 50 + 70 * static_cast<std::int32_t>(i);
-        const std::int64_t top = 400 - std::int64_t{f.Values[i]} * f.BarFactor;
-        ops.push_back({Kind::BrushColour, 0, 0, 0, 0, charts::ChartColours[i]});
+        const std::int64_t top = 400 - std::int64_t{f.values[i]} * f.barFactor;
+        ops.push_back({Kind::BrushColour, 0, 0, 0, 0, charts::chartColours[i]});
         ops.push_back({Kind::FillRect, left, 400, left + 70, wrapped(top)});
     }
     return ops;
@@ -253,7 +253,7 @@ void checkDrawing(charts::ChartFigures& f, const Five& values) {
     const charts::ChartFigures before = f;
     Recorder recorder;
     recorder.operations.reserve(expected.size());
-    charts::DrawCharts(f, recorder);
+    charts::drawCharts(f, recorder);
 
     if (recorder.operations.size() != expected.size()) {
         fail(values, "drawing has " + std::to_string(recorder.operations.size()) +
@@ -265,19 +265,19 @@ void checkDrawing(charts::ChartFigures& f, const Five& values) {
         }
     }
     // The drawing writes its loop counter, the polyline's cursor and the bars.
-    require(f.Step == 5 && f.LineX == 440, values, "Step or LineX after drawing");
+    require(f.step == 5 && f.lineX == 440, values, "Step or LineX after drawing");
     for (std::size_t i = 0; i < 5; ++i) {
         const std::int32_t left = 50 + 70 * static_cast<std::int32_t>(i);
         const charts::Rect bar{left, 400, left + 70,
-                               wrapped(400 - std::int64_t{f.Values[i]} * f.BarFactor)};
-        if (f.BarRects[i] != bar) {
+                               wrapped(400 - std::int64_t{f.values[i]} * f.barFactor)};
+        if (f.barRects[i] != bar) {
             fail(values, "BarRects " + std::to_string(i + 1));
         }
     }
-    require(f.Values == before.Values && f.Sectors == before.Sectors &&
-                f.AngleFactor == before.AngleFactor && f.Largest == before.Largest &&
-                f.LineFactor == before.LineFactor && f.BarFactor == before.BarFactor &&
-                f.Sum == before.Sum,
+    require(f.values == before.values && f.sectors == before.sectors &&
+                f.angleFactor == before.angleFactor && f.largest == before.largest &&
+                f.lineFactor == before.lineFactor && f.barFactor == before.barFactor &&
+                f.sum == before.sum,
             values, "drawing changed a figure of the press");
 }
 

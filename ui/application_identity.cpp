@@ -1,7 +1,7 @@
-#include "application_identity.h"
+#include "ui/application_identity.h"
 
-#include "fonts.h"
-#include "icon_pixels.h"
+#include "ui/fonts.h"
+#include "ui/icon_pixels.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -17,13 +17,13 @@ void setApplicationIdentity() {
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.fivecharts.FiveCharts"));
 }
 
-void setApplicationFont(const FormLayout& layout) {
+void setApplicationFont(const WindowLayout& layout) {
     QApplication::setFont(layoutFont(layout.fontFamily, layout.fontHeight));
 }
 
-FormLayout setUpApplication() {
+WindowLayout setUpApplication() {
     setApplicationIdentity();
-    FormLayout layout = layoutForPrimaryScreen();
+    WindowLayout layout = layoutForPrimaryScreen();
     setApplicationFont(layout);
     return layout;
 }

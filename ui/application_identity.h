@@ -1,6 +1,6 @@
 #pragma once
 
-#include "form_layout.h"
+#include "ui/window_layout.h"
 
 namespace ui {
 
@@ -14,12 +14,12 @@ void setApplicationIdentity();
 // same face as the window, as the old desktop showed its message boxes in
 // its 8-point interface font. Qt's own default face is then never loaded,
 // which spares start-up a font. Called before the window is made.
-void setApplicationFont(const FormLayout& layout);
+void setApplicationFont(const WindowLayout& layout);
 
 // All of the application's set-up before its window, as the program and its
 // start-up probe both need it: the identity above, the stored layout fitted
 // to the primary screen and that layout's font for the application. Returns
 // the layout for the window.
-FormLayout setUpApplication();
+WindowLayout setUpApplication();
 
 } // namespace ui

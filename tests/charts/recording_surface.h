@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drawing_surface.h"
+#include "charts/drawing_surface.h"
 
 #include <string>
 #include <vector>
@@ -33,8 +33,8 @@ public:
         operations.push_back("brushColour " + name(colour));
     }
     void fillRect(const charts::Rect& r) override {
-        operations.push_back("fillRect " + std::to_string(r.Left) + "," + std::to_string(r.Top) +
-                             "," + std::to_string(r.Right) + "," + std::to_string(r.Bottom));
+        operations.push_back("fillRect " + std::to_string(r.left) + "," + std::to_string(r.top) +
+                             "," + std::to_string(r.right) + "," + std::to_string(r.bottom));
     }
 
     static std::string point(std::int32_t x, std::int32_t y) {
@@ -46,8 +46,8 @@ public:
 
     std::vector<std::string> operations;
     std::int32_t penWidth = 1;
-    charts::Colour penColour = charts::clBlack;
-    charts::Colour brushColour = charts::clWhite;
+    charts::Colour penColour = charts::black;
+    charts::Colour brushColour = charts::white;
 };
 
 } // namespace testing_support

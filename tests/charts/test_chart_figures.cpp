@@ -1,7 +1,7 @@
 // The figures of a press: sums, sectors and scales from five values, and what
 // is left behind when the arithmetic fails part way.
 
-#include "chart_figures.h"
+#include "charts/chart_figures.h"
 
 #include <gtest/gtest.h>
 
@@ -55,13 +55,13 @@ TEST_P(Figures, ComeOutAsExpected) {
     const FiguresRow& row = GetParam();
     ChartFigures f;
     computeFigures(f, row.values);
-    EXPECT_EQ(f.Values, row.values);
-    EXPECT_EQ(f.Sum, row.sum);
-    EXPECT_EQ(f.Sectors, row.sectors);
-    EXPECT_EQ(f.Largest, row.largest);
-    EXPECT_EQ(f.LineFactor, row.lineFactor);
-    EXPECT_EQ(f.BarFactor, row.barFactor);
-    EXPECT_EQ(f.AngleFactor,
+    EXPECT_EQ(f.values, row.values);
+    EXPECT_EQ(f.sum, row.sum);
+    EXPECT_EQ(f.sectors, row.sectors);
+    EXPECT_EQ(f.largest, row.largest);
+    EXPECT_EQ(f.lineFactor, row.lineFactor);
+    EXPECT_EQ(f.barFactor, row.barFactor);
+    EXPECT_EQ(f.angleFactor,
               charts::Extended::fromInt32(628) / charts::Extended::fromInt32(row.sum));
 }
 
@@ -73,10 +73,10 @@ TEST(Figures, EqualLargestValuesGiveTheSameResultInAnyPosition) {
     ChartFigures last;
     computeFigures(first, {7, 3, 7, 7, 2});
     computeFigures(last, {2, 3, 7, 7, 7});
-    EXPECT_EQ(first.Largest, 7);
-    EXPECT_EQ(last.Largest, 7);
-    EXPECT_EQ(first.LineFactor, last.LineFactor);
-    EXPECT_EQ(first.BarFactor, last.BarFactor);
+    EXPECT_EQ(first.largest, 7);
+    EXPECT_EQ(last.largest, 7);
+    EXPECT_EQ(first.lineFactor, last.lineFactor);
+    EXPECT_EQ(first.barFactor, last.barFactor);
 }
 
 // A failure leaves the figure it was computing unstored, keeps those this
@@ -104,44 +104,44 @@ protected:
 
 TEST_F(FailedPress, ZeroSumStopsBeforeTheAngleFactor) {
     EXPECT_EQ(failWith({1, 1, 1, 1, -4}), "Floating point division by zero");
-    EXPECT_EQ(figures.Values, (Five{1, 1, 1, 1, -4}));
-    EXPECT_EQ(figures.Sum, 0);
-    EXPECT_EQ(figures.AngleFactor, previous.AngleFactor);
-    EXPECT_EQ(figures.Sectors, previous.Sectors);
-    EXPECT_EQ(figures.Largest, previous.Largest);
-    EXPECT_EQ(figures.LineFactor, previous.LineFactor);
-    EXPECT_EQ(figures.BarFactor, previous.BarFactor);
+    EXPECT_EQ(figures.values, (Five{1, 1, 1, 1, -4}));
+    EXPECT_EQ(figures.sum, 0);
+    EXPECT_EQ(figures.angleFactor, previous.angleFactor);
+    EXPECT_EQ(figures.sectors, previous.sectors);
+    EXPECT_EQ(figures.largest, previous.largest);
+    EXPECT_EQ(figures.lineFactor, previous.lineFactor);
+    EXPECT_EQ(figures.barFactor, previous.barFactor);
 }
 
 TEST_F(FailedPress, OversizedSectorKeepsTheSectorsBeforeIt) {
     // Sum 1: the third value times 628 leaves the int32 range.
     EXPECT_EQ(failWith({1, 2, 10000000, -10000001, -1}), "Invalid floating point operation");
-    EXPECT_EQ(figures.Sum, 1);
-    EXPECT_EQ(figures.Sectors,
-              (Five{628, 1256, previous.Sectors[2], previous.Sectors[3], previous.Sectors[4]}));
-    EXPECT_EQ(figures.Step, 3);
-    EXPECT_EQ(figures.Largest, previous.Largest);
-    EXPECT_EQ(figures.LineFactor, previous.LineFactor);
+    EXPECT_EQ(figures.sum, 1);
+    EXPECT_EQ(figures.sectors,
+              (Five{628, 1256, previous.sectors[2], previous.sectors[3], previous.sectors[4]}));
+    EXPECT_EQ(figures.step, 3);
+    EXPECT_EQ(figures.largest, previous.largest);
+    EXPECT_EQ(figures.lineFactor, previous.lineFactor);
 }
 
 TEST_F(FailedPress, WrappedSumMakesTheFirstSectorOversized) {
     // 2147483647 + 2147483647 + 2 + 1 + 1 wraps to 2; 2147483647 * 314 does not fit.
     EXPECT_EQ(failWith({2147483647, 2147483647, 2, 1, 1}), "Invalid floating point operation");
-    EXPECT_EQ(figures.Sum, 2);
-    EXPECT_EQ(figures.Sectors, previous.Sectors);
-    EXPECT_EQ(figures.Step, 1);
+    EXPECT_EQ(figures.sum, 2);
+    EXPECT_EQ(figures.sectors, previous.sectors);
+    EXPECT_EQ(figures.step, 1);
 }
 
 TEST_F(FailedPress, NoValueAboveZeroStopsAtTheScales) {
     // The sectors are computed; the scales then divide by a largest value of 0.
     EXPECT_EQ(failWith({-1, -1, -1, -1, -1}), "Floating point division by zero");
-    EXPECT_EQ(figures.Sum, -5);
-    EXPECT_EQ(figures.AngleFactor,
+    EXPECT_EQ(figures.sum, -5);
+    EXPECT_EQ(figures.angleFactor,
               charts::Extended::fromInt32(628) / charts::Extended::fromInt32(-5));
-    EXPECT_EQ(figures.Sectors, (Five{125, 125, 125, 125, 125}));
-    EXPECT_EQ(figures.Largest, 0);
-    EXPECT_EQ(figures.LineFactor, previous.LineFactor);
-    EXPECT_EQ(figures.BarFactor, previous.BarFactor);
+    EXPECT_EQ(figures.sectors, (Five{125, 125, 125, 125, 125}));
+    EXPECT_EQ(figures.largest, 0);
+    EXPECT_EQ(figures.lineFactor, previous.lineFactor);
+    EXPECT_EQ(figures.barFactor, previous.barFactor);
 }
 
 TEST_F(FailedPress, NextPressRecoversFully) {

@@ -1,10 +1,10 @@
 // The ordered drawing of the three charts, compared operation by operation on
 // a recording surface.
 
-#include "chart_figures.h"
-#include "draw_charts.h"
-#include "pie.h"
-#include "recording_surface.h"
+#include "charts/chart_figures.h"
+#include "charts/draw_charts.h"
+#include "charts/pie.h"
+#include "tests/charts/recording_surface.h"
 
 #include <gtest/gtest.h>
 
@@ -71,11 +71,11 @@ Operations concat(std::initializer_list<Operations> parts) {
     return all;
 }
 
-TEST(DrawCharts, TenToFiftyDrawsTheCompleteList) {
+TEST(drawCharts, TenToFiftyDrawsTheCompleteList) {
     ChartFigures f;
     charts::computeFigures(f, {10, 20, 30, 40, 50});
     RecordingSurface surface;
-    charts::DrawCharts(f, surface);
+    charts::drawCharts(f, surface);
 
     const Operations expected = concat({
         {"repaint"},
@@ -85,14 +85,14 @@ TEST(DrawCharts, TenToFiftyDrawsTheCompleteList) {
     });
     EXPECT_EQ(surface.operations, expected);
 
-    EXPECT_EQ(f.LineX, 440);
-    EXPECT_EQ(f.Step, 5);
-    EXPECT_EQ(f.BarRects[0], (charts::Rect{50, 400, 120, 360}));
-    EXPECT_EQ(f.BarRects[4], (charts::Rect{330, 400, 400, 200}));
+    EXPECT_EQ(f.lineX, 440);
+    EXPECT_EQ(f.step, 5);
+    EXPECT_EQ(f.barRects[0], (charts::Rect{50, 400, 120, 360}));
+    EXPECT_EQ(f.barRects[4], (charts::Rect{330, 400, 400, 200}));
     // The surface is left with these for the next press.
     EXPECT_EQ(surface.penWidth, 2);
-    EXPECT_EQ(surface.penColour, charts::clWhite);
-    EXPECT_EQ(surface.brushColour, charts::clWhite);
+    EXPECT_EQ(surface.penColour, charts::white);
+    EXPECT_EQ(surface.brushColour, charts::white);
 }
 
 struct DrawingRow {
@@ -176,12 +176,12 @@ class Drawing : public testing::TestWithParam<DrawingRow> {};
 TEST_P(Drawing, FollowsTheFigures) {
     const DrawingRow& row = GetParam();
     ChartFigures f;
-    f.Values = row.values;
-    f.Sectors = row.sectors;
-    f.LineFactor = row.lineFactor;
-    f.BarFactor = row.barFactor;
+    f.values = row.values;
+    f.sectors = row.sectors;
+    f.lineFactor = row.lineFactor;
+    f.barFactor = row.barFactor;
     RecordingSurface surface;
-    charts::DrawCharts(f, surface);
+    charts::drawCharts(f, surface);
 
     const Operations expected = concat({
         {"repaint"},
@@ -198,15 +198,15 @@ TEST_P(Drawing, FollowsTheFigures) {
 INSTANTIATE_TEST_SUITE_P(Figures, Drawing, testing::ValuesIn(drawingRows),
                          [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
 
-TEST(DrawCharts, KeepsThePenOfTheLastDrawingWhenNoColourIsMet) {
+TEST(drawCharts, KeepsThePenOfTheLastDrawingWhenNoColourIsMet) {
     ChartFigures f;
-    f.Values = {1, 1, 1, 1, 1};
-    f.Sectors = {-1, -1, -1, -1, -1};
+    f.values = {1, 1, 1, 1, 1};
+    f.sectors = {-1, -1, -1, -1, -1};
     RecordingSurface surface;
-    charts::DrawCharts(f, surface);
-    EXPECT_EQ(surface.penColour, charts::clBlack);
+    charts::drawCharts(f, surface);
+    EXPECT_EQ(surface.penColour, charts::black);
     EXPECT_EQ(surface.penWidth, 2);
-    EXPECT_EQ(surface.brushColour, charts::clWhite);
+    EXPECT_EQ(surface.brushColour, charts::white);
 }
 
 } // namespace

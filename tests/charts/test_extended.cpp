@@ -2,7 +2,7 @@
 // that hold on every CPU, and, where long double is the x87 80-bit format, a
 // cross-check against the hardware over millions of operands.
 
-#include "extended.h"
+#include "charts/extended.h"
 
 #include <gtest/gtest.h>
 

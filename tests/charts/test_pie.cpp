@@ -1,7 +1,7 @@
 // The pie's radial end points against a table computed once in extended
 // precision, so a maths library that moved one end point would be caught.
 
-#include "pie.h"
+#include "charts/pie.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace {
 
 constexpr std::array<charts::Point, 628> pinnedEndPoints{{
-#include "pie_end_points.inc"
+#include "tests/charts/pie_end_points.inc"
 }};
 
 TEST(PieEndPoints, MatchThePinnedTable) {

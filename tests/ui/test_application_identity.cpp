@@ -1,8 +1,8 @@
-#include "application_identity.h"
-#include "form_layout.h"
-#include "main_form.h"
-#include "speed_button.h"
-#include "spin_edit.h"
+#include "ui/application_identity.h"
+#include "ui/flat_button.h"
+#include "ui/main_window.h"
+#include "ui/number_field.h"
+#include "ui/window_layout.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -47,7 +47,7 @@ void TestApplicationIdentity::oneFaceThroughout_data() {
 void TestApplicationIdentity::oneFaceThroughout() {
     QFETCH(int, pixelsPerInch);
     QFETCH(int, pixelSize);
-    const ui::FormLayout layout =
+    const ui::WindowLayout layout =
         ui::fittedLayout(pixelsPerInch, [](const QString& /*family*/, int height) {
             return height == -11 ? 13 : 16;
         });
@@ -60,14 +60,13 @@ void TestApplicationIdentity::oneFaceThroughout() {
     // Everything but the button, which has its own face, speaks in it: the
     // window, each field's text, the error box and a context menu. A widget
     // in another font would make start-up load a further face.
-    ui::TForm1 form(layout);
-    QCOMPARE(form.font(), font);
-    for (const ui::TSpinEdit* field :
-         {form.SpinEdit1, form.SpinEdit2, form.SpinEdit3, form.SpinEdit4, form.SpinEdit5}) {
+    ui::MainWindow window(layout);
+    QCOMPARE(window.font(), font);
+    for (const ui::NumberField* field : window.fields()) {
         QCOMPARE(field->font(), font);
         QCOMPARE(field->document()->defaultFont(), font);
     }
-    QVERIFY(form.SpeedButton1->font() != font);
+    QVERIFY(window.drawButton()->font() != font);
     QMessageBox box(QMessageBox::Critical, QStringLiteral("t"), QStringLiteral("m"));
     QCOMPARE(box.font(), font);
     QMenu menu;

@@ -1,4 +1,4 @@
-#include "error_report.h"
+#include "ui/error_report.h"
 
 #include <QAbstractButton>
 #include <QApplication>

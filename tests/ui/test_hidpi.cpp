@@ -6,10 +6,10 @@
 // the axes fall between device pixels 2n - 1 and 2n; the slanted pie lines
 // are drawn with device pixels, not as a doubled picture.
 
-#include "form_layout.h"
-#include "main_form.h"
-#include "speed_button.h"
-#include "spin_edit.h"
+#include "ui/flat_button.h"
+#include "ui/main_window.h"
+#include "ui/number_field.h"
+#include "ui/window_layout.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -54,55 +54,52 @@ private:
     // of one colour; where not, says which.
     bool alignedToLogicalPixels(const QRect& logical, QString* where) const;
 
-    std::unique_ptr<ui::TForm1> m_form;
+    std::unique_ptr<ui::MainWindow> m_window;
     QImage m_grab; // the client area after a press with all fields at 1
     QRgb m_background = 0;
 };
 
 void TestHiDpi::initTestCase() {
-    m_form = std::make_unique<ui::TForm1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    QCOMPARE(m_form->devicePixelRatioF(), qreal{Scale});
+    m_window = std::make_unique<ui::MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QCOMPARE(m_window->devicePixelRatioF(), qreal{Scale});
 
     // All ones: the pie in five sectors, the line chart at y = 10 and five
     // bars from the baseline y = 400 up to y = 200.
-    for (ui::TSpinEdit* field : {m_form->SpinEdit1, m_form->SpinEdit2, m_form->SpinEdit3,
-                                 m_form->SpinEdit4, m_form->SpinEdit5}) {
+    for (ui::NumberField* field : m_window->fields()) {
         field->setValue(1);
     }
-    m_form->SpeedButton1Click();
-    const QPixmap grab = m_form->viewport()->grab();
+    m_window->computeAndDrawCharts();
+    const QPixmap grab = m_window->viewport()->grab();
     QCOMPARE(grab.devicePixelRatio(), qreal{Scale});
     m_grab = grab.toImage().convertToFormat(QImage::Format_RGB32);
-    m_background = m_form->viewport()->palette().color(QPalette::Button).rgb();
+    m_background = m_window->viewport()->palette().color(QPalette::Button).rgb();
 }
 
 void TestHiDpi::windowKeepsItsLogicalGeometry() {
     // The screen's logical resolution stays 96 pixels per inch, so the
     // stored layout is used as it is.
-    const ui::FormLayout stored;
+    const ui::WindowLayout stored;
     // The outer size is the stored one with or without a frame around it.
-    QCOMPARE(m_form->frameGeometry().size(), stored.window.size());
-    QCOMPARE(m_form->viewport()->size(), m_form->size());
-    QCOMPARE(m_form->formLayout().fontHeight, stored.fontHeight);
-    QCOMPARE(m_form->formLayout().buttonFontHeight, stored.buttonFontHeight);
-    QCOMPARE(m_form->font().pixelSize(), -stored.fontHeight);
-    QCOMPARE(m_form->SpeedButton1->font().pixelSize(), -stored.buttonFontHeight);
+    QCOMPARE(m_window->frameGeometry().size(), stored.window.size());
+    QCOMPARE(m_window->viewport()->size(), m_window->size());
+    QCOMPARE(m_window->windowLayout().fontHeight, stored.fontHeight);
+    QCOMPARE(m_window->windowLayout().buttonFontHeight, stored.buttonFontHeight);
+    QCOMPARE(m_window->font().pixelSize(), -stored.fontHeight);
+    QCOMPARE(m_window->drawButton()->font().pixelSize(), -stored.buttonFontHeight);
 
-    QCOMPARE(m_form->SpeedButton1->geometry(), stored.speedButton);
-    const std::array<ui::TSpinEdit*, 5> fields{m_form->SpinEdit1, m_form->SpinEdit2,
-                                               m_form->SpinEdit3, m_form->SpinEdit4,
-                                               m_form->SpinEdit5};
+    QCOMPARE(m_window->drawButton()->geometry(), stored.button);
+    const auto& fields = m_window->fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        QCOMPARE(fields[i]->geometry(), stored.spinEdits[i]);
+        QCOMPARE(fields[i]->geometry(), stored.fields[i]);
     }
 }
 
 void TestHiDpi::grabIsAtDeviceResolution() {
-    QCOMPARE(m_grab.size(), m_form->viewport()->size() * Scale);
-    const QImage layer = m_form->canvas().image();
-    QCOMPARE(layer.size(), m_form->viewport()->size() * Scale);
+    QCOMPARE(m_grab.size(), m_window->viewport()->size() * Scale);
+    const QImage layer = m_window->canvas().image();
+    QCOMPARE(layer.size(), m_window->viewport()->size() * Scale);
     QCOMPARE(layer.devicePixelRatio(), qreal{Scale});
 }
 

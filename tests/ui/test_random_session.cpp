@@ -16,12 +16,12 @@
 // printed) and FIVECHARTS_SESSION_EVENTS the number of events. The slowest
 // event is reported; only a generous bound is asserted on it.
 
-#include "beep.h"
-#include "draw_charts.h"
-#include "main_form.h"
-#include "speed_button.h"
-#include "spin_edit.h"
-#include "spin_text.h"
+#include "charts/draw_charts.h"
+#include "ui/beep.h"
+#include "ui/flat_button.h"
+#include "ui/main_window.h"
+#include "ui/number_field.h"
+#include "ui/number_text.h"
 
 // Mouse events go through the window system layer, as real ones do: to
 // whatever widget is at that point of the window, with double clicks
@@ -51,8 +51,8 @@
 #endif
 #endif
 
-using ui::TForm1;
-using ui::TSpinEdit;
+using ui::MainWindow;
+using ui::NumberField;
 
 namespace {
 
@@ -223,12 +223,12 @@ bool pastesVerbatim(const QString& text) {
 
 class Session {
 public:
-    Session(TForm1& form, quint64 seed)
-        : m_form(form)
+    Session(MainWindow& window, quint64 seed)
+        : m_window(window)
         , m_random(seed)
-        , m_fields{form.SpinEdit1, form.SpinEdit2, form.SpinEdit3, form.SpinEdit4, form.SpinEdit5} {
+        , m_fields(window.fields()) {
         ui::setBeepHandler([this] { ++m_beeps; });
-        QObject::connect(form.SpeedButton1, &ui::TSpeedButton::clicked, &form,
+        QObject::connect(window.drawButton(), &ui::FlatButton::clicked, &window,
                          [this] { ++m_presses; });
     }
     ~Session() { ui::setBeepHandler({}); }
@@ -272,7 +272,7 @@ private:
     std::int32_t bounded(std::int32_t value) const {
         return value < 1 ? 1 : (value > 10000 ? 10000 : value);
     }
-    static std::int32_t valueOf(const QString& text) { return ui::parseSpinText(text).value_or(1); }
+    static std::int32_t valueOf(const QString& text) { return ui::parseNumber(text).value_or(1); }
     QString stepped(const QString& text, std::int32_t delta) const {
         const auto sum =
             static_cast<std::uint32_t>(valueOf(text)) + static_cast<std::uint32_t>(delta);
@@ -280,7 +280,7 @@ private:
     }
     // What leaving a field makes of its text.
     QString left(const QString& text) const {
-        const auto parsed = ui::parseSpinText(text);
+        const auto parsed = ui::parseNumber(text);
         return parsed && bounded(*parsed) != *parsed ? QString::number(bounded(*parsed)) : text;
     }
 
@@ -298,9 +298,9 @@ private:
     }
     bool expectTexts(const std::array<QString, 5>& expected, const char* after);
 
-    TForm1& m_form;
+    MainWindow& m_window;
     std::mt19937_64 m_random;
-    std::array<TSpinEdit*, 5> m_fields;
+    std::array<NumberField*, 5> m_fields;
     int m_beeps = 0;
     int m_presses = 0;
     QString m_failure;
@@ -321,7 +321,7 @@ Session::Before Session::snapshot() const {
         before.selectionStart = cursor.selectionStart();
         before.selectionEnd = cursor.selectionEnd();
     }
-    before.figures = m_form.figures();
+    before.figures = m_window.figures();
     return before;
 }
 
@@ -392,7 +392,7 @@ QString Session::randomText(qsizetype length, bool verbatim) {
 }
 
 QString Session::randomPaste(bool fullMegabyte) {
-    // Mostly short texts, often numbers of every form the field reads (and
+    // Mostly short texts, often numbers of every window the field reads (and
     // some it must not), now and then long ones; the session always includes
     // one of the full megabyte, of characters the paste keeps as they are so
     // that it can be compared.
@@ -428,7 +428,7 @@ QString Session::randomPaste(bool fullMegabyte) {
 QWidget* Session::keyTarget() const {
     // Keys go where the keyboard focus is, as they would from the keyboard.
     QWidget* focus = QApplication::focusWidget();
-    return focus != nullptr ? focus : &m_form;
+    return focus != nullptr ? focus : &m_window;
 }
 
 // Whether a click at `at` reaches the widget: a user cannot click what is
@@ -436,9 +436,9 @@ QWidget* Session::keyTarget() const {
 bool Session::inView(QWidget* widget, QPoint at) const {
     // The window system's idea of the window's size is what the click is
     // measured against; it follows a resize a moment later.
-    const QRect window(QPoint(0, 0), m_form.windowHandle()->size().boundedTo(m_form.size()));
+    const QRect window(QPoint(0, 0), m_window.windowHandle()->size().boundedTo(m_window.size()));
     return widget->isVisible() && widget->visibleRegion().contains(at) &&
-           window.contains(widget->mapTo(&m_form, at));
+           window.contains(widget->mapTo(&m_window, at));
 }
 
 void Session::sendKey(Qt::Key key, const QString& text, Qt::KeyboardModifiers modifiers) {
@@ -459,9 +459,9 @@ bool Session::expectTexts(const std::array<QString, 5>& expected, const char* af
 }
 
 bool Session::step(int index, Kind kind) {
-    if (!m_form.isActiveWindow()) {
-        m_form.activateWindow();
-        if (!QTest::qWaitForWindowActive(&m_form)) {
+    if (!m_window.isActiveWindow()) {
+        m_window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&m_window)) {
             return fail(QStringLiteral("the window cannot be activated again"));
         }
     }
@@ -683,7 +683,7 @@ bool Session::step(int index, Kind kind) {
         }
         if (now >= 0 && now != before.focused) {
             // Entered by Tab, the whole text is selected.
-            TSpinEdit* field = m_fields[static_cast<std::size_t>(now)];
+            NumberField* field = m_fields[static_cast<std::size_t>(now)];
             const QTextCursor cursor = field->textCursor();
             if (cursor.selectionStart() != 0 || cursor.selectionEnd() != field->text().size()) {
                 return fail(
@@ -738,29 +738,30 @@ bool Session::step(int index, Kind kind) {
     }
     case Kind::DrawClick:
     case Kind::DrawDoubleClick: {
-        const QPoint at(pick(m_form.SpeedButton1->width()), pick(m_form.SpeedButton1->height()));
-        if (!inView(m_form.SpeedButton1, at)) {
+        const QPoint at(pick(m_window.drawButton()->width()),
+                        pick(m_window.drawButton()->height()));
+        if (!inView(m_window.drawButton(), at)) {
             m_action = QStringLiteral("out of view");
         } else if (kind == Kind::DrawClick) {
-            QTest::mouseClick(m_form.SpeedButton1, Qt::LeftButton, {}, at);
+            QTest::mouseClick(m_window.drawButton(), Qt::LeftButton, {}, at);
         } else {
-            QTest::mouseDClick(m_form.SpeedButton1, Qt::LeftButton, {}, at);
+            QTest::mouseDClick(m_window.drawButton(), Qt::LeftButton, {}, at);
         }
         break;
     }
     case Kind::Scroll:
         // As dragging the scroll bars does, when the window is too small.
-        for (QScrollBar* bar : {m_form.horizontalScrollBar(), m_form.verticalScrollBar()}) {
+        for (QScrollBar* bar : {m_window.horizontalScrollBar(), m_window.verticalScrollBar()}) {
             bar->setValue(bar->minimum() + pick(bar->maximum() - bar->minimum() + 1));
         }
         break;
     case Kind::Resize:
-        m_form.resize(150 + pick(750), 100 + pick(600));
+        m_window.resize(150 + pick(750), 100 + pick(600));
         break;
     case Kind::Minimise:
-        m_form.showMinimized();
+        m_window.showMinimized();
         QCoreApplication::processEvents();
-        m_form.showNormal();
+        m_window.showNormal();
         break;
     }
     QCoreApplication::processEvents();
@@ -800,7 +801,7 @@ bool Session::step(int index, Kind kind) {
             try {
                 charts::computeFigures(figures, values);
                 NullSurface surface;
-                charts::DrawCharts(figures, surface);
+                charts::drawCharts(figures, surface);
             } catch (const charts::ArithmeticError& error) {
                 if (boxesBefore + errors >= closer.boxTexts.size()) {
                     return fail(QStringLiteral("a failed press showed no box"));
@@ -816,7 +817,7 @@ bool Session::step(int index, Kind kind) {
         if (errors != boxes) {
             return fail(QStringLiteral("%1 boxes for %2 failed presses").arg(boxes).arg(errors));
         }
-        if (!(m_form.figures() == figures)) {
+        if (!(m_window.figures() == figures)) {
             return fail(QStringLiteral("the figures after a press are not those of its values"));
         }
         pressesSeen += presses;
@@ -900,12 +901,12 @@ void TestRandomSession::sessionLeavesTheWindowWorking() {
     qInfo("seed %llu (FIVECHARTS_SESSION_SEED), %d events (FIVECHARTS_SESSION_EVENTS)", seed,
           events);
 
-    TForm1 form;
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    MainWindow window;
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    Session session(form, seed);
+    Session session(window, seed);
     std::mt19937_64 kinds(seed ^ 0x9E3779B97F4A7C15u);
     for (int index = 0; index < events; ++index) {
         const Kind kind = index == FullPasteAt ? Kind::Paste : randomKind(kinds);
@@ -926,30 +927,29 @@ void TestRandomSession::sessionLeavesTheWindowWorking() {
 
     // Afterwards the window still works: at its own size, five valid values
     // typed in and a press draw the charts of those values.
-    form.resize(form.formLayout().window.size());
-    form.showNormal();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    window.resize(window.windowLayout().window.size());
+    window.showNormal();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     QCoreApplication::processEvents();
-    ui::TSpinEdit* const fields[] = {form.SpinEdit1, form.SpinEdit2, form.SpinEdit3, form.SpinEdit4,
-                                     form.SpinEdit5};
-    const QStringList values{"10", "20", "30", "40", "50"};
-    for (int i = 0; i < 5; ++i) {
+    const auto& fields = window.fields();
+    const std::array<QString, 5> values{"10", "20", "30", "40", "50"};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
         QTest::mouseClick(fields[i]->viewport(), Qt::LeftButton);
         QTest::keyClick(fields[i], Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(fields[i], values[i]);
         QCOMPARE(fields[i]->text(), values[i]);
     }
-    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+    QTest::mouseClick(window.drawButton(), Qt::LeftButton);
     QCoreApplication::processEvents();
 
-    const charts::ChartFigures& figures = form.figures();
-    QCOMPARE(figures.Values, (std::array<std::int32_t, 5>{10, 20, 30, 40, 50}));
-    QCOMPARE(figures.Sectors, (std::array<std::int32_t, 5>{41, 83, 125, 167, 209}));
-    QCOMPARE(figures.LineFactor, 2);
-    QCOMPARE(figures.BarFactor, 4);
+    const charts::ChartFigures& figures = window.figures();
+    QCOMPARE(figures.values, (std::array<std::int32_t, 5>{10, 20, 30, 40, 50}));
+    QCOMPARE(figures.sectors, (std::array<std::int32_t, 5>{41, 83, 125, 167, 209}));
+    QCOMPARE(figures.lineFactor, 2);
+    QCOMPARE(figures.barFactor, 4);
 
-    const QImage image = form.canvas().image();
+    const QImage image = window.canvas().image();
     QVERIFY(!image.isNull());
     const QColor bars[] = {Qt::black, Qt::red, Qt::blue, QColor(0, 128, 0), Qt::white};
     for (int i = 0; i < 5; ++i) {
@@ -961,8 +961,8 @@ void TestRandomSession::sessionLeavesTheWindowWorking() {
     }
     QCOMPARE(image.pixelColor(120, 78), QColor(Qt::black)); // the pie's first sector
 
-    for (ui::TSpinEdit* field : fields) {
-        QCOMPARE(field->value(), ui::parseSpinText(field->text()).value_or(1));
+    for (ui::NumberField* field : fields) {
+        QCOMPARE(field->value(), ui::parseNumber(field->text()).value_or(1));
     }
 }
 

@@ -1,7 +1,7 @@
-#include "spin_edit.h"
+#include "ui/number_field.h"
 
-#include "beep.h"
-#include "spin_text.h"
+#include "ui/beep.h"
+#include "ui/number_text.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -94,7 +94,7 @@ QToolButton* makeSpinButton(Qt::ArrowType arrow, QWidget* parent) {
 
 } // namespace
 
-TSpinEdit::TSpinEdit(QWidget* parent)
+NumberField::NumberField(QWidget* parent)
     : QPlainTextEdit(parent)
     , m_upButton(makeSpinButton(Qt::UpArrow, this))
     , m_downButton(makeSpinButton(Qt::DownArrow, this)) {
@@ -109,31 +109,41 @@ TSpinEdit::TSpinEdit(QWidget* parent)
     document()->setDocumentMargin(kDocumentMargin);
     setViewportMargins(0, 0, kButtonWidth, 0);
 
-    connect(m_upButton, &QToolButton::pressed, this, &TSpinEdit::takeFocusFromButton);
-    connect(m_downButton, &QToolButton::pressed, this, &TSpinEdit::takeFocusFromButton);
-    connect(m_upButton, &QToolButton::clicked, this, &TSpinEdit::stepUp);
-    connect(m_downButton, &QToolButton::clicked, this, &TSpinEdit::stepDown);
+    connect(m_upButton, &QToolButton::pressed, this, &NumberField::takeFocusFromButton);
+    connect(m_downButton, &QToolButton::pressed, this, &NumberField::takeFocusFromButton);
+    connect(m_upButton, &QToolButton::clicked, this, &NumberField::stepUp);
+    connect(m_downButton, &QToolButton::clicked, this, &NumberField::stepDown);
 
-    setText(QString::number(m_minValue));
+    setText(QString::number(m_minimum));
+    connect(this, &QPlainTextEdit::textChanged, this, &NumberField::noteTextChanged);
 }
 
-void TSpinEdit::setMinValue(std::int32_t minValue) {
-    m_minValue = minValue;
+void NumberField::noteTextChanged() {
+    const std::int32_t now = value();
+    if (now != m_lastValue) {
+        m_lastValue = now;
+        emit valueChanged(now);
+    }
 }
 
-void TSpinEdit::setMaxValue(std::int32_t maxValue) {
-    m_maxValue = maxValue;
+void NumberField::setMinimum(std::int32_t minimum) {
+    m_minimum = minimum;
+    noteTextChanged(); // text that is no number now reads as the new minimum
 }
 
-std::int32_t TSpinEdit::value() const {
-    return parseSpinText(text()).value_or(m_minValue);
+void NumberField::setMaximum(std::int32_t maximum) {
+    m_maximum = maximum;
 }
 
-void TSpinEdit::setValue(std::int32_t value) {
+std::int32_t NumberField::value() const {
+    return parseNumber(text()).value_or(m_minimum);
+}
+
+void NumberField::setValue(std::int32_t value) {
     setText(QString::number(bounded(value)));
 }
 
-QString TSpinEdit::text() const {
+QString NumberField::text() const {
     // Not toPlainText(): that turns a no-break space into a plain one, which
     // would then pass for a leading space.
     QStringList lines;
@@ -142,12 +152,12 @@ QString TSpinEdit::text() const {
     return lines.join(u'\n');
 }
 
-void TSpinEdit::setText(const QString& text) {
+void NumberField::setText(const QString& text) {
     setPlainText(text);
     moveCursor(QTextCursor::End);
 }
 
-QSize TSpinEdit::sizeHint() const {
+QSize NumberField::sizeHint() const {
     // Room for about seven digits and the buttons, one line high.
     const QFontMetrics metrics = fontMetrics();
     const int frame = 2 * frameWidth();
@@ -156,45 +166,45 @@ QSize TSpinEdit::sizeHint() const {
             metrics.height() + margin + frame};
 }
 
-QSize TSpinEdit::minimumSizeHint() const {
+QSize NumberField::minimumSizeHint() const {
     const int frame = 2 * frameWidth();
     return {kButtonWidth + frame + fontMetrics().horizontalAdvance(u'0'),
             fontMetrics().height() + frame};
 }
 
-void TSpinEdit::stepUp() {
+void NumberField::stepUp() {
     stepBy(1);
 }
 
-void TSpinEdit::stepDown() {
+void NumberField::stepDown() {
     stepBy(-1);
 }
 
-void TSpinEdit::stepBy(std::int32_t delta) {
+void NumberField::stepBy(std::int32_t delta) {
     // Wrap in 32 bits before the clamp: INT32_MAX + 1 is INT32_MIN, which the
-    // clamp then raises to MinValue.
+    // clamp then raises to the minimum.
     const auto sum = static_cast<std::uint32_t>(value()) + static_cast<std::uint32_t>(delta);
     setValue(std::bit_cast<std::int32_t>(sum));
 }
 
-std::int32_t TSpinEdit::bounded(std::int32_t value) const {
+std::int32_t NumberField::bounded(std::int32_t value) const {
     // Checked one after the other rather than std::clamp, which would be
-    // undefined if MaxValue were set below MinValue; MinValue wins then.
-    if (value < m_minValue)
-        return m_minValue;
-    if (value > m_maxValue)
-        return m_maxValue;
+    // undefined if the maximum were set below the minimum; the minimum wins then.
+    if (value < m_minimum)
+        return m_minimum;
+    if (value > m_maximum)
+        return m_maximum;
     return value;
 }
 
-void TSpinEdit::bringIntoRange() {
-    const auto parsed = parseSpinText(text());
+void NumberField::bringIntoRange() {
+    const auto parsed = parseNumber(text());
     // Text that is not a number, or a number in range, stays as typed.
     if (parsed && bounded(*parsed) != *parsed)
         setValue(*parsed);
 }
 
-void TSpinEdit::takeFocusFromButton() {
+void NumberField::takeFocusFromButton() {
     // The button has no focus of its own; pressing it still counts as
     // entering this field, so the field that had the focus checks its range.
     // Qt's focus on click would reach the field through the parent chain for a
@@ -202,7 +212,7 @@ void TSpinEdit::takeFocusFromButton() {
     setFocus(Qt::MouseFocusReason);
 }
 
-void TSpinEdit::placeButtons() {
+void NumberField::placeButtons() {
     const QRect inside = contentsRect();
     const int x = inside.right() - kButtonWidth + 1;
     const int upHeight = inside.height() / 2;
@@ -210,7 +220,7 @@ void TSpinEdit::placeButtons() {
     m_downButton->setGeometry(x, inside.top() + upHeight, kButtonWidth, inside.height() - upHeight);
 }
 
-void TSpinEdit::keyPressEvent(QKeyEvent* event) {
+void NumberField::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
         stepBy(key == Qt::Key_Up ? 1 : -1);
@@ -249,7 +259,7 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-void TSpinEdit::inputMethodEvent(QInputMethodEvent* event) {
+void NumberField::inputMethodEvent(QInputMethodEvent* event) {
     // What an input method commits is typing too, and passes the same filter.
     const Filtered filtered = filterTyped(event->commitString());
     if (filtered.dropped == 0) {
@@ -263,13 +273,13 @@ void TSpinEdit::inputMethodEvent(QInputMethodEvent* event) {
     event->setAccepted(kept.isAccepted());
 }
 
-void TSpinEdit::focusInEvent(QFocusEvent* event) {
+void NumberField::focusInEvent(QFocusEvent* event) {
     QPlainTextEdit::focusInEvent(event);
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
         selectAll();
 }
 
-void TSpinEdit::focusOutEvent(QFocusEvent* event) {
+void NumberField::focusOutEvent(QFocusEvent* event) {
     // Another window or a popup taking over is not leaving the field: the user
     // comes back to it as it was.
     const Qt::FocusReason reason = event->reason();
@@ -278,7 +288,7 @@ void TSpinEdit::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
 }
 
-void TSpinEdit::resizeEvent(QResizeEvent* event) {
+void NumberField::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
     placeButtons();
 }

@@ -1,6 +1,6 @@
-#include "form_layout.h"
+#include "ui/window_layout.h"
 
-#include "fonts.h"
+#include "ui/fonts.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -11,9 +11,9 @@
 
 namespace ui {
 
-QSize FormLayout::controlsExtent() const {
-    QRect all = speedButton;
-    for (const QRect& r : spinEdits) {
+QSize WindowLayout::controlsExtent() const {
+    QRect all = button;
+    for (const QRect& r : fields) {
         all = all.united(r);
     }
     return {all.x() + all.width(), all.y() + all.height()};
@@ -39,27 +39,28 @@ QRect scaled(const QRect& r, int numerator, int denominator) {
 
 } // namespace
 
-FormLayout fittedLayout(int pixelsPerInch,
-                        const std::function<int(const QString& family, int height)>& textHeightOf) {
-    FormLayout layout;
-    if (pixelsPerInch != StoredPixelsPerInch) {
-        layout.fontHeight = mulDiv(layout.fontHeight, pixelsPerInch, StoredPixelsPerInch);
+WindowLayout
+fittedLayout(int pixelsPerInch,
+             const std::function<int(const QString& family, int height)>& textHeightOf) {
+    WindowLayout layout;
+    if (pixelsPerInch != designPixelsPerInch) {
+        layout.fontHeight = mulDiv(layout.fontHeight, pixelsPerInch, designPixelsPerInch);
     }
     const int textHeight = textHeightOf(layout.fontFamily, layout.fontHeight);
-    if (textHeight != StoredTextHeight && textHeight > 0) {
-        layout.speedButton = scaled(layout.speedButton, textHeight, StoredTextHeight);
-        for (QRect& r : layout.spinEdits) {
-            r = scaled(r, textHeight, StoredTextHeight);
+    if (textHeight != designTextHeight && textHeight > 0) {
+        layout.button = scaled(layout.button, textHeight, designTextHeight);
+        for (QRect& r : layout.fields) {
+            r = scaled(r, textHeight, designTextHeight);
         }
-        layout.buttonFontHeight = mulDiv(layout.buttonFontHeight, textHeight, StoredTextHeight);
+        layout.buttonFontHeight = mulDiv(layout.buttonFontHeight, textHeight, designTextHeight);
     }
     return layout;
 }
 
-FormLayout layoutForPrimaryScreen() {
+WindowLayout layoutForPrimaryScreen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int pixelsPerInch =
-        screen != nullptr ? qRound(screen->logicalDotsPerInch()) : StoredPixelsPerInch;
+        screen != nullptr ? qRound(screen->logicalDotsPerInch()) : designPixelsPerInch;
     return fittedLayout(pixelsPerInch, [](const QString& family, int height) {
         return QFontMetrics(layoutFont(family, height)).height();
     });

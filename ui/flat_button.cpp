@@ -1,4 +1,4 @@
-#include "speed_button.h"
+#include "ui/flat_button.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -16,25 +16,25 @@ constexpr int VerticalPadding = 4;
 
 } // namespace
 
-TSpeedButton::TSpeedButton(QWidget* parent)
+FlatButton::FlatButton(QWidget* parent)
     : QAbstractButton(parent) {
     setFocusPolicy(Qt::NoFocus);
     setBackgroundRole(QPalette::Button);
     setForegroundRole(QPalette::ButtonText);
 }
 
-QSize TSpeedButton::sizeHint() const {
+QSize FlatButton::sizeHint() const {
     const QFontMetrics metrics = fontMetrics();
     return QSize(metrics.horizontalAdvance(text()) + 2 * HorizontalPadding,
                  metrics.height() + 2 * VerticalPadding)
         .expandedTo(minimumSizeHint());
 }
 
-QSize TSpeedButton::minimumSizeHint() const {
+QSize FlatButton::minimumSizeHint() const {
     return QSize(23, 22);
 }
 
-bool TSpeedButton::event(QEvent* event) {
+bool FlatButton::event(QEvent* event) {
     // QAbstractButton turns an '&' in the caption into a mnemonic shortcut;
     // the draw button is clicked with the mouse only.
     if (event->type() == QEvent::Shortcut) {
@@ -45,15 +45,15 @@ bool TSpeedButton::event(QEvent* event) {
 
 // Skip QAbstractButton's Space/Enter handling: even a programmatically
 // focused draw button must not click from the keyboard.
-void TSpeedButton::keyPressEvent(QKeyEvent* event) {
+void FlatButton::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void TSpeedButton::keyReleaseEvent(QKeyEvent* event) {
+void FlatButton::keyReleaseEvent(QKeyEvent* event) {
     QWidget::keyReleaseEvent(event);
 }
 
-void TSpeedButton::paintEvent(QPaintEvent* /*event*/) {
+void FlatButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const QPalette& colours = palette();
     const bool sunken = isDown();

@@ -1,6 +1,6 @@
-#include "canvas_surface.h"
+#include "canvas/canvas_surface.h"
 
-#include "painter_surface.h"
+#include "canvas/painter_surface.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace ui {
+namespace canvas {
 
 namespace {
 
@@ -239,4 +239,4 @@ void CanvasSurface::requestRepaint(const QRect& device) {
     m_target->update(QRect(left, top, right - left, bottom - top));
 }
 
-} // namespace ui
+} // namespace canvas

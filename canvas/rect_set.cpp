@@ -1,9 +1,9 @@
-#include "rect_set.h"
+#include "canvas/rect_set.h"
 
 #include <algorithm>
 #include <cstdint>
 
-namespace ui {
+namespace canvas {
 
 namespace {
 
@@ -64,4 +64,4 @@ bool RectSet::covers(const QRect& rect) const {
                        [&rect](const QRect& kept) { return inside(rect, kept); });
 }
 
-} // namespace ui
+} // namespace canvas

@@ -1,16 +1,16 @@
 // Fitting the stored layout to a screen, and the faces the window's fonts
 // are pinned to.
 
-#include "fonts.h"
-#include "form_layout.h"
+#include "ui/fonts.h"
+#include "ui/window_layout.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QtTest>
 
-using ui::FormLayout;
+using ui::WindowLayout;
 
-class TestFormLayout : public QObject {
+class TestWindowLayout : public QObject {
     Q_OBJECT
 
 private slots:
@@ -22,7 +22,7 @@ private slots:
     void fontsArePinned();
 };
 
-void TestFormLayout::mulDivRoundsHalfAwayFromZero_data() {
+void TestWindowLayout::mulDivRoundsHalfAwayFromZero_data() {
     QTest::addColumn<int>("number");
     QTest::addColumn<int>("numerator");
     QTest::addColumn<int>("denominator");
@@ -35,7 +35,7 @@ void TestFormLayout::mulDivRoundsHalfAwayFromZero_data() {
     QTest::newRow("negative denominator") << 10 << 1 << -4 << -3; // -2.5
 }
 
-void TestFormLayout::mulDivRoundsHalfAwayFromZero() {
+void TestWindowLayout::mulDivRoundsHalfAwayFromZero() {
     QFETCH(int, number);
     QFETCH(int, numerator);
     QFETCH(int, denominator);
@@ -43,7 +43,7 @@ void TestFormLayout::mulDivRoundsHalfAwayFromZero() {
     QCOMPARE(ui::mulDiv(number, numerator, denominator), expected);
 }
 
-void TestFormLayout::fittedLayout_data() {
+void TestWindowLayout::fittedLayout_data() {
     QTest::addColumn<int>("pixelsPerInch");
     QTest::addColumn<int>("textHeight"); // what the window's font measures on that screen
     QTest::addColumn<int>("expectedFontHeight");
@@ -63,7 +63,7 @@ void TestFormLayout::fittedLayout_data() {
         << 96 << 15 << -11 << QRect(535, 9, 93, 25) << QRect(535, 157, 93, 29) << -18;
 }
 
-void TestFormLayout::fittedLayout() {
+void TestWindowLayout::fittedLayout() {
     QFETCH(int, pixelsPerInch);
     QFETCH(int, textHeight);
     QFETCH(int, expectedFontHeight);
@@ -73,7 +73,7 @@ void TestFormLayout::fittedLayout() {
 
     QString measuredFamily;
     int measuredHeight = 0;
-    const FormLayout layout =
+    const WindowLayout layout =
         ui::fittedLayout(pixelsPerInch, [&](const QString& family, int height) {
             measuredFamily = family;
             measuredHeight = height;
@@ -83,14 +83,14 @@ void TestFormLayout::fittedLayout() {
     QCOMPARE(measuredFamily, QStringLiteral("MS Sans Serif"));
     QCOMPARE(measuredHeight, expectedFontHeight);
     QCOMPARE(layout.fontHeight, expectedFontHeight);
-    QCOMPARE(layout.spinEdits[0], expectedFirstField);
-    QCOMPARE(layout.speedButton, expectedButton);
+    QCOMPARE(layout.fields[0], expectedFirstField);
+    QCOMPARE(layout.button, expectedButton);
     QCOMPARE(layout.buttonFontHeight, expectedButtonFontHeight);
     // The window itself never scales.
     QCOMPARE(layout.window, QRect(199, 103, 560, 455));
 }
 
-void TestFormLayout::fontsArePinned_data() {
+void TestWindowLayout::fontsArePinned_data() {
     QTest::addColumn<QString>("requested");
     QTest::addColumn<int>("height");
     QTest::addColumn<QString>("family");
@@ -99,7 +99,7 @@ void TestFormLayout::fontsArePinned_data() {
     QTest::newRow("button") << "Times New Roman" << -16 << "Liberation Serif" << 17;
 }
 
-void TestFormLayout::fontsArePinned() {
+void TestWindowLayout::fontsArePinned() {
     QFETCH(QString, requested);
     QFETCH(int, height);
     QFETCH(QString, family);
@@ -110,5 +110,5 @@ void TestFormLayout::fontsArePinned() {
     QCOMPARE(QFontMetrics(font).height(), textHeight);
 }
 
-QTEST_MAIN(TestFormLayout)
-#include "test_form_layout.moc"
+QTEST_MAIN(TestWindowLayout)
+#include "test_window_layout.moc"

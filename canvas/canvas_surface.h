@@ -1,8 +1,8 @@
 #pragma once
 
-#include "drawing_surface.h"
-#include "line_spans.h"
-#include "rect_set.h"
+#include "canvas/line_spans.h"
+#include "canvas/rect_set.h"
+#include "charts/drawing_surface.h"
 
 #include <QImage>
 #include <QPointer>
@@ -14,7 +14,7 @@
 class QPainter;
 class QWidget;
 
-namespace ui {
+namespace canvas {
 
 // The window's canvas: the chart drawing lands in a persistent layer the size
 // of the client area, transparent where nothing was drawn, which the client
@@ -70,8 +70,8 @@ private:
     mutable LineSpanCache m_lines;
     QSize m_logicalSize; // the target's size when the layer was cleared
     std::int32_t m_penWidth = 1;
-    charts::Colour m_penColour = charts::clBlack;
-    charts::Colour m_brushColour = charts::clWhite;
+    charts::Colour m_penColour = charts::black;
+    charts::Colour m_brushColour = charts::white;
     std::int32_t m_x = 0;
     std::int32_t m_y = 0;
 
@@ -82,4 +82,4 @@ private:
     mutable QRect m_requested;
 };
 
-} // namespace ui
+} // namespace canvas

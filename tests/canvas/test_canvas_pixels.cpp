@@ -2,14 +2,14 @@
 // charts of many presses, and long random streams of surface operations, must
 // come out the same to the last device pixel. The canvas keeps the spans of
 // its lines and copies them, fills rows itself and clears only where it drew;
-// the reference, ui::PainterSurface, does none of that. It runs at the screen's device pixel
+// the reference, canvas::PainterSurface, does none of that. It runs at the screen's device pixel
 // ratio; ctest runs it at 1, 2 and 1.5 (QT_SCALE_FACTOR).
 
-#include "canvas_surface.h"
-#include "chart_figures.h"
-#include "draw_charts.h"
-#include "painter_surface.h"
-#include "wrapping.h"
+#include "canvas/canvas_surface.h"
+#include "canvas/painter_surface.h"
+#include "charts/chart_figures.h"
+#include "charts/draw_charts.h"
+#include "charts/wrapping.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -38,14 +38,14 @@ struct Pair {
     Pair() { target.resize(ClientAreaSize); }
 
     QWidget target;
-    ui::CanvasSurface canvas{&target};
-    ui::PainterSurface reference{&target};
+    canvas::CanvasSurface canvas{&target};
+    canvas::PainterSurface reference{&target};
 
     void press(const ChartFigures& figures) {
         ChartFigures forCanvas = figures;
         ChartFigures forReference = figures;
-        charts::DrawCharts(forCanvas, canvas);
-        charts::DrawCharts(forReference, reference);
+        charts::drawCharts(forCanvas, canvas);
+        charts::drawCharts(forReference, reference);
     }
 };
 
@@ -93,15 +93,15 @@ ChartFigures pressed(std::array<std::int32_t, 5> values) {
     return f;
 }
 
-// Figures no press of the fields can give but DrawCharts must still draw:
+// Figures no press of the fields can give but drawCharts must still draw:
 // the engine takes any five 32-bit values.
 ChartFigures made(std::array<std::int32_t, 5> values, std::array<std::int32_t, 5> sectors,
                   std::int32_t lineFactor, std::int32_t barFactor) {
     ChartFigures f;
-    f.Values = values;
-    f.Sectors = sectors;
-    f.LineFactor = lineFactor;
-    f.BarFactor = barFactor;
+    f.values = values;
+    f.sectors = sectors;
+    f.lineFactor = lineFactor;
+    f.barFactor = barFactor;
     return f;
 }
 
@@ -119,7 +119,7 @@ public:
         resize(ClientAreaSize);
     }
 
-    ui::CanvasSurface canvas{this};
+    canvas::CanvasSurface canvas{this};
 
 protected:
     void paintEvent(QPaintEvent* /*event*/) override {
@@ -142,8 +142,8 @@ QImage composed(const QImage& layer, QRgb background) {
     return result;
 }
 
-const Colour Palette[] = {charts::clBlack, charts::clRed,   charts::clBlue,     charts::clGreen,
-                          charts::clWhite, Colour{1, 2, 3}, Colour{255, 254, 0}};
+const Colour Palette[] = {charts::black, charts::red,     charts::blue,       charts::green,
+                          charts::white, Colour{1, 2, 3}, Colour{255, 254, 0}};
 
 } // namespace
 
@@ -343,7 +343,7 @@ void TestCanvasPixels::keptLinesStayWithinTheirBound() {
     const qreal ratio = target.devicePixelRatioF();
     const QSize device(static_cast<int>(std::ceil(ClientAreaSize.width() * ratio)),
                        static_cast<int>(std::ceil(ClientAreaSize.height() * ratio)));
-    ui::LineSpanCache cache(Budget);
+    canvas::LineSpanCache cache(Budget);
     std::size_t before = 0;
     bool dropped = false;
     QImage painted(device, QImage::Format_ARGB32_Premultiplied);
@@ -361,7 +361,7 @@ void TestCanvasPixels::keptLinesStayWithinTheirBound() {
     int layered = 0;
     for (int press = 0; press < 60; ++press) {
         cache.startPress(ClientAreaSize, device, ratio);
-        std::vector<const ui::LineSpanCache::Shape*> series;
+        std::vector<const canvas::LineSpanCache::Shape*> series;
         // The pie's first lines each time, then lines never seen before;
         // some presses alone outgrow the bound.
         const int fresh = press % 7 == 0 ? 120 : 12;
@@ -371,7 +371,7 @@ void TestCanvasPixels::keptLinesStayWithinTheirBound() {
             const charts::Point to =
                 line < 8 ? charts::Point{135, 75 + line} : charts::Point{x(random), y(random)};
             const std::int32_t width = 1 + line % 3;
-            const ui::LineSpanCache::Shape* shape = cache.find(from, to, width);
+            const canvas::LineSpanCache::Shape* shape = cache.find(from, to, width);
             QVERIFY(shape != nullptr);
             if (line < 8) {
                 series.push_back(shape);
@@ -382,9 +382,9 @@ void TestCanvasPixels::keptLinesStayWithinTheirBound() {
             before = cache.bytes();
 
             painted.fill(Qt::transparent);
-            ui::paintLine(painted, ClientAreaSize, from, to, width, Qt::red);
+            canvas::paintLine(painted, ClientAreaSize, from, to, width, Qt::red);
             copied.fill(Qt::transparent);
-            for (const ui::Span& span : shape->spans) {
+            for (const canvas::Span& span : shape->spans) {
                 auto* row = reinterpret_cast<QRgb*>(copied.scanLine(span.y));
                 std::fill_n(row + span.x, span.length, qRgb(255, 0, 0));
             }
@@ -401,7 +401,7 @@ void TestCanvasPixels::keptLinesStayWithinTheirBound() {
             if (line != 7) {
                 continue;
             }
-            const std::vector<ui::OwnedSpan>* layering = cache.layering(series);
+            const std::vector<canvas::OwnedSpan>* layering = cache.layering(series);
             if (layering == nullptr) {
                 continue;
             }
@@ -409,12 +409,12 @@ void TestCanvasPixels::keptLinesStayWithinTheirBound() {
             painted.fill(Qt::transparent);
             copied.fill(Qt::transparent);
             for (std::size_t i = 0; i < series.size(); ++i) {
-                for (const ui::Span& span : series[i]->spans) {
+                for (const canvas::Span& span : series[i]->spans) {
                     auto* row = reinterpret_cast<QRgb*>(painted.scanLine(span.y));
                     std::fill_n(row + span.x, span.length, colourOf(i));
                 }
             }
-            for (const ui::OwnedSpan& span : *layering) {
+            for (const canvas::OwnedSpan& span : *layering) {
                 auto* row = reinterpret_cast<QRgb*>(copied.scanLine(span.y));
                 std::fill_n(row + span.x, span.length, colourOf(span.line));
             }
@@ -437,7 +437,7 @@ void TestCanvasPixels::screenShowsEveryPress() {
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     const QRgb background = area.palette().color(QPalette::Button).rgb();
-    ui::PainterSurface reference(&area);
+    canvas::PainterSurface reference(&area);
     const auto onScreen = [&] {
         return area.screen()
             ->grabWindow(area.winId())
@@ -458,8 +458,8 @@ void TestCanvasPixels::screenShowsEveryPress() {
     for (std::size_t i = 0; i < std::size(presses); ++i) {
         ChartFigures forCanvas = presses[i];
         ChartFigures forReference = presses[i];
-        charts::DrawCharts(forCanvas, area.canvas);
-        charts::DrawCharts(forReference, reference);
+        charts::drawCharts(forCanvas, area.canvas);
+        charts::drawCharts(forReference, reference);
         const QImage expected = composed(reference.image(), background);
         QString difference;
         QElapsedTimer waited;

@@ -1,6 +1,6 @@
-#include "painter_surface.h"
+#include "canvas/painter_surface.h"
 
-#include "line_spans.h"
+#include "canvas/line_spans.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ui {
+namespace canvas {
 
 namespace {
 
@@ -19,12 +19,12 @@ QColor toQColor(charts::Colour colour) {
 } // namespace
 
 std::optional<QRect> clippedBand(const charts::Rect& rect, QSize logicalSize) {
-    const std::int64_t left = std::max<std::int64_t>(std::min(rect.Left, rect.Right), 0);
+    const std::int64_t left = std::max<std::int64_t>(std::min(rect.left, rect.right), 0);
     const std::int64_t right =
-        std::min<std::int64_t>(std::max(rect.Left, rect.Right), logicalSize.width());
-    const std::int64_t top = std::max<std::int64_t>(std::min(rect.Top, rect.Bottom), 0);
+        std::min<std::int64_t>(std::max(rect.left, rect.right), logicalSize.width());
+    const std::int64_t top = std::max<std::int64_t>(std::min(rect.top, rect.bottom), 0);
     const std::int64_t bottom =
-        std::min<std::int64_t>(std::max(rect.Top, rect.Bottom), logicalSize.height());
+        std::min<std::int64_t>(std::max(rect.top, rect.bottom), logicalSize.height());
     if (left >= right || top >= bottom) {
         return std::nullopt;
     }
@@ -83,4 +83,4 @@ void PainterSurface::fillRect(const charts::Rect& rect) {
     painter.fillRect(*band, toQColor(m_brushColour));
 }
 
-} // namespace ui
+} // namespace canvas

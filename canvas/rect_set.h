@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-namespace ui {
+namespace canvas {
 
 // A few rectangles that together cover every rectangle added to them; the
 // canvas keeps what it drew since the last clear in one (so that a clear
@@ -32,4 +32,4 @@ private:
     std::vector<QRect> m_rects;
 };
 
-} // namespace ui
+} // namespace canvas

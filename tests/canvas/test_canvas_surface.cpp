@@ -1,4 +1,4 @@
-#include "canvas_surface.h"
+#include "canvas/canvas_surface.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -34,7 +34,7 @@ public:
         resize(Width, Height);
     }
 
-    ui::CanvasSurface surface{this};
+    canvas::CanvasSurface surface{this};
     int paints = 0;
 
 protected:
@@ -148,7 +148,7 @@ void TestCanvasSurface::nothingBeforeTheFirstRepaint() {
     canvas.surface.lineTo(60, 50);
     QImage expected = transparentImage();
     for (int x = 50; x < 60; ++x) {
-        expected.setPixel(x, 50, rgb(charts::clBlack));
+        expected.setPixel(x, 50, rgb(charts::black));
     }
     COMPARE_IMAGES(logical(canvas.surface.image()), expected);
 }
@@ -177,7 +177,7 @@ void TestCanvasSurface::fillRect_data() {
 
 void TestCanvasSurface::fillRect() {
     QFETCH(Rect, rect);
-    constexpr Colour brush = charts::clRed;
+    constexpr Colour brush = charts::red;
 
     Canvas canvas;
     canvas.surface.setBrushColour(brush);
@@ -185,10 +185,10 @@ void TestCanvasSurface::fillRect() {
     canvas.surface.fillRect(rect);
 
     // The band between the edges, left/top in, right/bottom out, in 64 bits.
-    const auto left = std::min<std::int64_t>(rect.Left, rect.Right);
-    const auto right = std::max<std::int64_t>(rect.Left, rect.Right);
-    const auto top = std::min<std::int64_t>(rect.Top, rect.Bottom);
-    const auto bottom = std::max<std::int64_t>(rect.Top, rect.Bottom);
+    const auto left = std::min<std::int64_t>(rect.left, rect.right);
+    const auto right = std::max<std::int64_t>(rect.left, rect.right);
+    const auto top = std::min<std::int64_t>(rect.top, rect.bottom);
+    const auto bottom = std::max<std::int64_t>(rect.top, rect.bottom);
     QImage expected = transparentImage();
     for (int y = 0; y < Height; ++y) {
         for (int x = 0; x < Width; ++x) {
@@ -243,7 +243,7 @@ void TestCanvasSurface::lines() {
     QFETCH(int, penWidth);
     QFETCH(QList<QPoint>, path);
     QFETCH(QList<QRect>, covered);
-    constexpr Colour pen = charts::clBlue;
+    constexpr Colour pen = charts::blue;
 
     Canvas canvas;
     canvas.surface.repaintWindow();
@@ -301,7 +301,7 @@ void TestCanvasSurface::farEndsDrawLikeNearOnes() {
 
 void TestCanvasSurface::stateKeptAcrossRepaints() {
     Canvas canvas;
-    ui::CanvasSurface& surface = canvas.surface;
+    canvas::CanvasSurface& surface = canvas.surface;
 
     // A new surface: a black one-pixel pen at (0, 0) and a white brush.
     surface.repaintWindow();
@@ -309,16 +309,16 @@ void TestCanvasSurface::stateKeptAcrossRepaints() {
     surface.fillRect({0, 10, 3, 11});
     QImage expected = transparentImage();
     for (int x = 0; x < 4; ++x) {
-        expected.setPixel(x, 0, rgb(charts::clBlack));
+        expected.setPixel(x, 0, rgb(charts::black));
     }
     for (int x = 0; x < 3; ++x) {
-        expected.setPixel(x, 10, rgb(charts::clWhite));
+        expected.setPixel(x, 10, rgb(charts::white));
     }
     COMPARE_IMAGES(logical(surface.image()), expected);
 
     surface.setPenWidth(2);
-    surface.setPenColour(charts::clGreen);
-    surface.setBrushColour(charts::clRed);
+    surface.setPenColour(charts::green);
+    surface.setBrushColour(charts::red);
     surface.moveTo(30, 40);
     surface.repaintWindow();
     surface.repaintWindow();
@@ -326,15 +326,15 @@ void TestCanvasSurface::stateKeptAcrossRepaints() {
     surface.fillRect({0, 100, 5, 101});
     expected = transparentImage();
     QPainter painter(&expected);
-    painter.fillRect(QRect(30, 39, 10, 2), QColor::fromRgb(rgb(charts::clGreen)));
-    painter.fillRect(QRect(0, 100, 5, 1), QColor::fromRgb(rgb(charts::clRed)));
+    painter.fillRect(QRect(30, 39, 10, 2), QColor::fromRgb(rgb(charts::green)));
+    painter.fillRect(QRect(0, 100, 5, 1), QColor::fromRgb(rgb(charts::red)));
     painter.end();
     COMPARE_IMAGES(logical(surface.image()), expected);
 }
 
 void TestCanvasSurface::repaintClearsAndFollowsTheTargetSize() {
     Canvas canvas;
-    ui::CanvasSurface& surface = canvas.surface;
+    canvas::CanvasSurface& surface = canvas.surface;
     const qreal ratio = canvas.devicePixelRatioF();
 
     surface.repaintWindow();
@@ -351,12 +351,12 @@ void TestCanvasSurface::repaintClearsAndFollowsTheTargetSize() {
     canvas.resize(Width + 40, Height + 20);
     surface.fillRect({Width - 1, 0, Width + 40, 1});
     QCOMPARE(surface.image().size(), QSize(Width, Height) * ratio);
-    QCOMPARE(surface.image().pixel(static_cast<int>((Width - 1) * ratio), 0), rgb(charts::clWhite));
+    QCOMPARE(surface.image().pixel(static_cast<int>((Width - 1) * ratio), 0), rgb(charts::white));
     surface.repaintWindow();
     QCOMPARE(surface.image().size(), QSize(Width + 40, Height + 20) * ratio);
     surface.fillRect({Width + 39, Height + 19, Max, Max});
     QCOMPARE(surface.image().pixel(surface.image().width() - 1, surface.image().height() - 1),
-             rgb(charts::clWhite));
+             rgb(charts::white));
 }
 
 void TestCanvasSurface::windowShowsTheLayerOverItsBackground() {
@@ -364,8 +364,8 @@ void TestCanvasSurface::windowShowsTheLayerOverItsBackground() {
     canvas.show();
     QVERIFY(QTest::qWaitForWindowExposed(&canvas));
     const QRgb background = canvas.palette().color(QPalette::Button).rgb();
-    const QRgb red = rgb(charts::clRed);
-    const QRgb blue = rgb(charts::clBlue);
+    const QRgb red = rgb(charts::red);
+    const QRgb blue = rgb(charts::blue);
     auto showsTheCharts = [&] {
         const QPixmap shot = canvas.grab();
         return grabbedPixel(shot, 5, 5) == background && grabbedPixel(shot, 20, 20) == red &&
@@ -377,11 +377,11 @@ void TestCanvasSurface::windowShowsTheLayerOverItsBackground() {
 
     // Each drawing asks for a repaint of the window.
     int paints = canvas.paints;
-    canvas.surface.setBrushColour(charts::clRed);
+    canvas.surface.setBrushColour(charts::red);
     canvas.surface.fillRect({10, 10, 50, 50});
     QTRY_VERIFY(canvas.paints > paints);
     paints = canvas.paints;
-    canvas.surface.setPenColour(charts::clBlue);
+    canvas.surface.setPenColour(charts::blue);
     canvas.surface.moveTo(60, 10);
     canvas.surface.lineTo(80, 10);
     QTRY_VERIFY(canvas.paints > paints);

@@ -14,27 +14,27 @@ namespace ui {
 // line legibly at 22 pixels high.
 //
 // The text is what the user typed; value() reads it as a number, falling back
-// to MinValue when it is not one. Typing only lets through characters that can
+// to the minimum when it is not one. Typing only lets through characters that can
 // make up a number (beeping at the rest), the arrow keys and the buttons step
-// the value within MinValue..MaxValue, and leaving the field for another
+// the value within minimum..maximum, and leaving the field for another
 // control brings an out-of-range number back to the nearer bound.
-class TSpinEdit : public QPlainTextEdit {
+class NumberField : public QPlainTextEdit {
     Q_OBJECT
-    Q_PROPERTY(std::int32_t MinValue READ minValue WRITE setMinValue)
-    Q_PROPERTY(std::int32_t MaxValue READ maxValue WRITE setMaxValue)
-    Q_PROPERTY(std::int32_t Value READ value WRITE setValue)
+    Q_PROPERTY(std::int32_t minimum READ minimum WRITE setMinimum)
+    Q_PROPERTY(std::int32_t maximum READ maximum WRITE setMaximum)
+    Q_PROPERTY(std::int32_t value READ value WRITE setValue NOTIFY valueChanged)
 
 public:
-    explicit TSpinEdit(QWidget* parent = nullptr);
+    explicit NumberField(QWidget* parent = nullptr);
 
-    std::int32_t minValue() const { return m_minValue; }
-    void setMinValue(std::int32_t minValue);
-    std::int32_t maxValue() const { return m_maxValue; }
-    void setMaxValue(std::int32_t maxValue);
+    std::int32_t minimum() const { return m_minimum; }
+    void setMinimum(std::int32_t minimum);
+    std::int32_t maximum() const { return m_maximum; }
+    void setMaximum(std::int32_t maximum);
 
-    // The text read as a number, or MinValue when it is not one; never clamped.
+    // The text read as a number, or the minimum when it is not one; never clamped.
     std::int32_t value() const;
-    // Writes `value`, brought into MinValue..MaxValue, as the text.
+    // Writes `value`, brought into minimum..maximum, as the text.
     void setValue(std::int32_t value);
 
     // The raw text, with a "\n" between lines.
@@ -47,6 +47,10 @@ public:
 public slots:
     void stepUp();
     void stepDown();
+
+signals:
+    // The value as value() reads it has changed, by typing, pasting or stepping.
+    void valueChanged(std::int32_t value);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -61,12 +65,14 @@ private:
     void bringIntoRange();
     void takeFocusFromButton();
     void placeButtons();
+    void noteTextChanged();
 
     QToolButton* m_upButton = nullptr;
     QToolButton* m_downButton = nullptr;
     // The window's fields all start like this, so a new field needs no setup.
-    std::int32_t m_minValue = 1;
-    std::int32_t m_maxValue = 10000;
+    std::int32_t m_minimum = 1;
+    std::int32_t m_maximum = 10000;
+    std::int32_t m_lastValue = 1; // what valueChanged() last announced
 };
 
 } // namespace ui

@@ -1,4 +1,4 @@
-#include "line_spans.h"
+#include "canvas/line_spans.h"
 
 #include <QColor>
 #include <QLineF>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <limits>
 
-namespace ui {
+namespace canvas {
 
 namespace {
 
@@ -383,4 +383,4 @@ std::size_t LineSpanCache::cost(const Layering& layering) {
            layering.spans.capacity() * sizeof(OwnedSpan);
 }
 
-} // namespace ui
+} // namespace canvas

@@ -1,12 +1,12 @@
 // How a field's text reads as a number, checked without any widget.
 
-#include "spin_text.h"
+#include "ui/number_text.h"
 
 #include <QtTest>
 
 #include <limits>
 
-class TestSpinText : public QObject {
+class TestNumberText : public QObject {
     Q_OBJECT
 
 private slots:
@@ -29,7 +29,7 @@ void notNumber(const char* name, const QString& text) {
 
 } // namespace
 
-void TestSpinText::parse_data() {
+void TestNumberText::parse_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("isNumber");
     QTest::addColumn<std::int32_t>("value");
@@ -95,16 +95,16 @@ void TestSpinText::parse_data() {
     notNumber("two dollars", "$$1");
 }
 
-void TestSpinText::parse() {
+void TestNumberText::parse() {
     QFETCH(QString, text);
     QFETCH(bool, isNumber);
     QFETCH(std::int32_t, value);
 
-    const std::optional<std::int32_t> parsed = ui::parseSpinText(text);
+    const std::optional<std::int32_t> parsed = ui::parseNumber(text);
     QCOMPARE(parsed.has_value(), isNumber);
     if (isNumber)
         QCOMPARE(*parsed, value);
 }
 
-QTEST_APPLESS_MAIN(TestSpinText)
-#include "test_spin_text.moc"
+QTEST_APPLESS_MAIN(TestNumberText)
+#include "test_number_text.moc"

@@ -9,11 +9,11 @@ namespace ui {
 // takes the keyboard focus, so pressing it leaves the caret in the field the
 // user was typing in. It has no keyboard accelerator: neither a focused-key
 // press nor an '&' mnemonic in the caption can click it.
-class TSpeedButton : public QAbstractButton {
+class FlatButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    explicit TSpeedButton(QWidget* parent = nullptr);
+    explicit FlatButton(QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -1,8 +1,8 @@
 // The numeric field in a real shown window: typing and its beeps, stepping,
 // bringing into range when the focus leaves, and the spin buttons.
 
-#include "beep.h"
-#include "spin_edit.h"
+#include "ui/beep.h"
+#include "ui/number_field.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,17 +15,17 @@
 
 #include <memory>
 
-using ui::TSpinEdit;
+using ui::NumberField;
 
 namespace {
 
 // Two fields placed the way the window places them, in the window's font.
-struct Form {
+struct FieldPair {
     QWidget window;
-    TSpinEdit* first = new TSpinEdit(&window);
-    TSpinEdit* second = new TSpinEdit(&window);
+    NumberField* first = new NumberField(&window);
+    NumberField* second = new NumberField(&window);
 
-    Form() {
+    FieldPair() {
         QFont font(QStringLiteral("DejaVu Sans"));
         font.setPixelSize(11);
         window.setFont(font);
@@ -41,17 +41,17 @@ struct Form {
         return QTest::qWaitForWindowActive(&window);
     }
 
-    [[nodiscard]] bool focus(TSpinEdit* field) {
+    [[nodiscard]] bool focus(NumberField* field) {
         field->setFocus();
         return QTest::qWaitFor([field] { return field->hasFocus(); });
     }
 };
 
-QToolButton* upButton(TSpinEdit* field) {
+QToolButton* upButton(NumberField* field) {
     return field->findChild<QToolButton*>(QStringLiteral("upButton"));
 }
 
-QToolButton* downButton(TSpinEdit* field) {
+QToolButton* downButton(NumberField* field) {
     return field->findChild<QToolButton*>(QStringLiteral("downButton"));
 }
 
@@ -71,7 +71,7 @@ enum class Leave {
 Q_DECLARE_METATYPE(Step)
 Q_DECLARE_METATYPE(Leave)
 
-class TestSpinEdit : public QObject {
+class TestNumberField : public QObject {
     Q_OBJECT
 
 private slots:
@@ -111,30 +111,30 @@ private:
     int m_beeps = 0;
 };
 
-void TestSpinEdit::init() {
+void TestNumberField::init() {
     m_beeps = 0;
     ui::setBeepHandler([this] { ++m_beeps; });
 }
 
-void TestSpinEdit::cleanup() {
+void TestNumberField::cleanup() {
     ui::setBeepHandler({});
     QLocale::setDefault(QLocale::c());
 }
 
-void TestSpinEdit::newField() {
-    TSpinEdit field;
+void TestNumberField::newField() {
+    NumberField field;
     QCOMPARE(field.text(), QStringLiteral("1"));
-    QCOMPARE(field.property("MinValue").toInt(), 1);
-    QCOMPARE(field.property("MaxValue").toInt(), 10000);
-    QCOMPARE(field.property("Value").toInt(), 1);
+    QCOMPARE(field.property("minimum").toInt(), 1);
+    QCOMPARE(field.property("maximum").toInt(), 10000);
+    QCOMPARE(field.property("value").toInt(), 1);
     QVERIFY(field.tabChangesFocus());
     QCOMPARE(upButton(&field)->focusPolicy(), Qt::NoFocus);
     QCOMPARE(downButton(&field)->focusPolicy(), Qt::NoFocus);
 }
 
-void TestSpinEdit::valueReadsTextOrMinimum_data() {
+void TestNumberField::valueReadsTextOrMinimum_data() {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("minValue");
+    QTest::addColumn<int>("minimum");
     QTest::addColumn<int>("value");
 
     QTest::newRow("number") << "42" << 1 << 42;
@@ -148,27 +148,27 @@ void TestSpinEdit::valueReadsTextOrMinimum_data() {
     QTest::newRow("no-break space") << QStringLiteral("\u00A05") << 7 << 7;
 }
 
-void TestSpinEdit::valueReadsTextOrMinimum() {
+void TestNumberField::valueReadsTextOrMinimum() {
     QFETCH(QString, text);
-    QFETCH(int, minValue);
+    QFETCH(int, minimum);
     QFETCH(int, value);
 
-    TSpinEdit field;
-    field.setMinValue(minValue);
+    NumberField field;
+    field.setMinimum(minimum);
     field.setText(text);
     QCOMPARE(field.text(), text);
     QCOMPARE(field.value(), value);
-    QCOMPARE(field.property("Value").toInt(), value);
+    QCOMPARE(field.property("value").toInt(), value);
 }
 
-void TestSpinEdit::setValueClampsIntoRange() {
-    TSpinEdit field;
-    QVERIFY(field.setProperty("MinValue", 3));
-    QVERIFY(field.setProperty("MaxValue", 50));
-    QCOMPARE(field.minValue(), 3);
-    QCOMPARE(field.maxValue(), 50);
+void TestNumberField::setValueClampsIntoRange() {
+    NumberField field;
+    QVERIFY(field.setProperty("minimum", 3));
+    QVERIFY(field.setProperty("maximum", 50));
+    QCOMPARE(field.minimum(), 3);
+    QCOMPARE(field.maximum(), 50);
 
-    QVERIFY(field.setProperty("Value", 70));
+    QVERIFY(field.setProperty("value", 70));
     QCOMPARE(field.text(), QStringLiteral("50"));
     field.setValue(-3);
     QCOMPARE(field.text(), QStringLiteral("3"));
@@ -176,11 +176,11 @@ void TestSpinEdit::setValueClampsIntoRange() {
     QCOMPARE(field.text(), QStringLiteral("17"));
 }
 
-void TestSpinEdit::showsOneLineAtWindowSize() {
-    Form form;
-    form.first->setText(QStringLiteral("10000"));
-    QVERIFY(form.activate());
-    TSpinEdit* field = form.first;
+void TestNumberField::showsOneLineAtWindowSize() {
+    FieldPair pair;
+    pair.first->setText(QStringLiteral("10000"));
+    QVERIFY(pair.activate());
+    NumberField* field = pair.first;
 
     QVERIFY(!field->verticalScrollBar()->isVisible());
     QVERIFY(!field->horizontalScrollBar()->isVisible());
@@ -202,7 +202,7 @@ void TestSpinEdit::showsOneLineAtWindowSize() {
     QVERIFY(upButton(field)->geometry().bottom() < downButton(field)->geometry().top());
 }
 
-void TestSpinEdit::typing_data() {
+void TestNumberField::typing_data() {
     QTest::addColumn<QString>("initial");
     QTest::addColumn<QTestEventList>("events");
     QTest::addColumn<QString>("expected");
@@ -294,24 +294,24 @@ void TestSpinEdit::typing_data() {
     QTest::newRow("Escape is no character") << "5" << events << "5" << 0;
 }
 
-void TestSpinEdit::typing() {
+void TestNumberField::typing() {
     QFETCH(QString, initial);
     QFETCH(QTestEventList, events);
     QFETCH(QString, expected);
     QFETCH(int, beeps);
 
-    Form form;
-    form.first->setText(initial);
-    QVERIFY(form.activate());
-    QVERIFY(form.focus(form.first));
+    FieldPair pair;
+    pair.first->setText(initial);
+    QVERIFY(pair.activate());
+    QVERIFY(pair.focus(pair.first));
 
-    events.simulate(form.first);
-    QCOMPARE(form.first->text(), expected);
+    events.simulate(pair.first);
+    QCOMPARE(pair.first->text(), expected);
     QCOMPARE(m_beeps, beeps);
-    QVERIFY(form.first->hasFocus());
+    QVERIFY(pair.first->hasFocus());
 }
 
-void TestSpinEdit::decimalSeparatorFollowsLocale_data() {
+void TestNumberField::decimalSeparatorFollowsLocale_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<char>("typed");
     QTest::addColumn<bool>("accepted");
@@ -322,69 +322,69 @@ void TestSpinEdit::decimalSeparatorFollowsLocale_data() {
     QTest::newRow("German, point") << "de_DE" << '.' << false;
 }
 
-void TestSpinEdit::decimalSeparatorFollowsLocale() {
+void TestNumberField::decimalSeparatorFollowsLocale() {
     QFETCH(QString, locale);
     QFETCH(char, typed);
     QFETCH(bool, accepted);
 
     QLocale::setDefault(QLocale(locale));
-    Form form;
-    QVERIFY(form.activate());
-    QVERIFY(form.focus(form.first));
+    FieldPair pair;
+    QVERIFY(pair.activate());
+    QVERIFY(pair.focus(pair.first));
 
-    QTest::keyClick(form.first, typed);
-    QCOMPARE(form.first->text(), accepted ? QStringLiteral("1") + QLatin1Char(typed) : "1");
+    QTest::keyClick(pair.first, typed);
+    QCOMPARE(pair.first->text(), accepted ? QStringLiteral("1") + QLatin1Char(typed) : "1");
     QCOMPARE(m_beeps, accepted ? 0 : 1);
 }
 
-void TestSpinEdit::eventsQTestCannotType() {
-    Form form;
-    form.first->setText(QStringLiteral("12"));
-    QVERIFY(form.activate());
-    QVERIFY(form.focus(form.first));
+void TestNumberField::eventsQTestCannotType() {
+    FieldPair pair;
+    pair.first->setText(QStringLiteral("12"));
+    QVERIFY(pair.activate());
+    QVERIFY(pair.focus(pair.first));
 
     // The X server's Delete key carries a DEL character; it still deletes.
-    QTest::keyClick(form.first, Qt::Key_Home);
+    QTest::keyClick(pair.first, Qt::Key_Home);
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
-    QApplication::sendEvent(form.first, &del);
-    QCOMPARE(form.first->text(), QStringLiteral("2"));
+    QApplication::sendEvent(pair.first, &del);
+    QCOMPARE(pair.first->text(), QStringLiteral("2"));
     QCOMPARE(m_beeps, 0);
 
     // A key of another layout: a digit of another script is no ASCII digit.
     QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("\u0663"));
-    QApplication::sendEvent(form.first, &press);
-    QCOMPARE(form.first->text(), QStringLiteral("2"));
+    QApplication::sendEvent(pair.first, &press);
+    QCOMPARE(pair.first->text(), QStringLiteral("2"));
     QCOMPARE(m_beeps, 1);
 
     // What an input method commits is filtered the same way.
     QInputMethodEvent commit;
     commit.setCommitString(QStringLiteral("1a\u06633"));
-    QApplication::sendEvent(form.first, &commit);
-    QCOMPARE(form.first->text(), QStringLiteral("132"));
+    QApplication::sendEvent(pair.first, &commit);
+    QCOMPARE(pair.first->text(), QStringLiteral("132"));
     QCOMPARE(m_beeps, 3);
 }
 
-void TestSpinEdit::pasteIsNotFiltered() {
-    Form form;
-    QVERIFY(form.activate());
-    QVERIFY(form.focus(form.first));
+void TestNumberField::pasteIsNotFiltered() {
+    FieldPair pair;
+    QVERIFY(pair.activate());
+    QVERIFY(pair.focus(pair.first));
     QClipboard* clipboard = QGuiApplication::clipboard();
 
     clipboard->setText(QStringLiteral("a b"));
-    QTest::keyClick(form.first, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(form.first->text(), QStringLiteral("1a b"));
+    QTest::keyClick(pair.first, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(pair.first->text(), QStringLiteral("1a b"));
 
     clipboard->setText(QStringLiteral("x\ny"));
-    const std::unique_ptr<QMenu> menu(form.first->createStandardContextMenu());
+    const std::unique_ptr<QMenu> menu(pair.first->createStandardContextMenu());
     QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
     QVERIFY(paste);
     QVERIFY(paste->isEnabled());
     paste->trigger();
-    QCOMPARE(form.first->text(), QStringLiteral("1a bx\ny"));
+    QCOMPARE(pair.first->text(), QStringLiteral("1a bx\ny"));
     QCOMPARE(m_beeps, 0);
 }
 
-void TestSpinEdit::stepping_data() {
+void TestNumberField::stepping_data() {
     QTest::addColumn<QString>("initial");
     QTest::addColumn<Step>("step");
     QTest::addColumn<QString>("expected");
@@ -420,38 +420,38 @@ void TestSpinEdit::stepping_data() {
     }
 }
 
-void TestSpinEdit::stepping() {
+void TestNumberField::stepping() {
     QFETCH(QString, initial);
     QFETCH(Step, step);
     QFETCH(QString, expected);
 
-    Form form;
-    form.first->setText(initial);
-    QVERIFY(form.activate());
-    QVERIFY(form.focus(form.first));
+    FieldPair pair;
+    pair.first->setText(initial);
+    QVERIFY(pair.activate());
+    QVERIFY(pair.focus(pair.first));
 
     switch (step) {
     case Step::UpKey:
-        QTest::keyClick(form.first, Qt::Key_Up);
+        QTest::keyClick(pair.first, Qt::Key_Up);
         break;
     case Step::DownKey:
-        QTest::keyClick(form.first, Qt::Key_Down);
+        QTest::keyClick(pair.first, Qt::Key_Down);
         break;
     case Step::UpButton:
-        QTest::mouseClick(upButton(form.first), Qt::LeftButton);
+        QTest::mouseClick(upButton(pair.first), Qt::LeftButton);
         break;
     case Step::DownButton:
-        QTest::mouseClick(downButton(form.first), Qt::LeftButton);
+        QTest::mouseClick(downButton(pair.first), Qt::LeftButton);
         break;
     }
-    QCOMPARE(form.first->text(), expected);
+    QCOMPARE(pair.first->text(), expected);
     QCOMPARE(m_beeps, 0);
 }
 
-void TestSpinEdit::spinButtonsRepeatWhileHeld() {
-    Form form;
-    QVERIFY(form.activate());
-    for (QToolButton* button : {upButton(form.first), downButton(form.first)}) {
+void TestNumberField::spinButtonsRepeatWhileHeld() {
+    FieldPair pair;
+    QVERIFY(pair.activate());
+    for (QToolButton* button : {upButton(pair.first), downButton(pair.first)}) {
         QVERIFY(button->autoRepeat());
         QCOMPARE(button->autoRepeatDelay(), 400);
         QCOMPARE(button->autoRepeatInterval(), 100);
@@ -459,36 +459,36 @@ void TestSpinEdit::spinButtonsRepeatWhileHeld() {
 
     // Held for 650 ms: about four steps (at 400, 500 and 600 ms and on the
     // release). Only check that it repeated, and not wildly.
-    QToolButton* up = upButton(form.first);
+    QToolButton* up = upButton(pair.first);
     QTest::mousePress(up, Qt::LeftButton);
     QTest::qWait(650);
     QTest::mouseRelease(up, Qt::LeftButton);
-    const int steps = form.first->value() - 1;
+    const int steps = pair.first->value() - 1;
     QVERIFY2(steps >= 2 && steps <= 8, qPrintable(QString::number(steps)));
 
     // A quick click is a single step.
     QTest::mouseClick(up, Qt::LeftButton);
-    QCOMPARE(form.first->value(), steps + 2);
+    QCOMPARE(pair.first->value(), steps + 2);
 }
 
-void TestSpinEdit::pressingButtonTakesFocus() {
-    Form form;
-    form.first->setText(QStringLiteral("20000"));
-    QVERIFY(form.activate());
-    QVERIFY(form.focus(form.first));
+void TestNumberField::pressingButtonTakesFocus() {
+    FieldPair pair;
+    pair.first->setText(QStringLiteral("20000"));
+    QVERIFY(pair.activate());
+    QVERIFY(pair.focus(pair.first));
 
-    QToolButton* up = upButton(form.second);
+    QToolButton* up = upButton(pair.second);
     QTest::mousePress(up, Qt::LeftButton);
-    QCOMPARE(QApplication::focusWidget(), form.second);
-    QCOMPARE(form.first->text(), QStringLiteral("10000"));
-    QCOMPARE(form.second->text(), QStringLiteral("1"));
+    QCOMPARE(QApplication::focusWidget(), pair.second);
+    QCOMPARE(pair.first->text(), QStringLiteral("10000"));
+    QCOMPARE(pair.second->text(), QStringLiteral("1"));
 
     QTest::mouseRelease(up, Qt::LeftButton);
-    QCOMPARE(form.second->text(), QStringLiteral("2"));
-    QCOMPARE(QApplication::focusWidget(), form.second);
+    QCOMPARE(pair.second->text(), QStringLiteral("2"));
+    QCOMPARE(QApplication::focusWidget(), pair.second);
 }
 
-void TestSpinEdit::leavingBringsIntoRange_data() {
+void TestNumberField::leavingBringsIntoRange_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
@@ -520,21 +520,21 @@ void TestSpinEdit::leavingBringsIntoRange_data() {
                                                 << "20000\n1";
 }
 
-void TestSpinEdit::leavingBringsIntoRange() {
+void TestNumberField::leavingBringsIntoRange() {
     QFETCH(QString, text);
     QFETCH(QString, expected);
 
-    Form form;
-    form.first->setText(text);
-    QVERIFY(form.activate());
-    QVERIFY(form.focus(form.first));
+    FieldPair pair;
+    pair.first->setText(text);
+    QVERIFY(pair.activate());
+    QVERIFY(pair.focus(pair.first));
 
-    QTest::keyClick(form.first, Qt::Key_Tab);
-    QVERIFY(form.second->hasFocus());
-    QCOMPARE(form.first->text(), expected);
+    QTest::keyClick(pair.first, Qt::Key_Tab);
+    QVERIFY(pair.second->hasFocus());
+    QCOMPARE(pair.first->text(), expected);
 }
 
-void TestSpinEdit::everyWayOfLeavingCounts_data() {
+void TestNumberField::everyWayOfLeavingCounts_data() {
     QTest::addColumn<Leave>("leave");
 
     QTest::newRow("Tab") << Leave::Tab;
@@ -546,70 +546,70 @@ void TestSpinEdit::everyWayOfLeavingCounts_data() {
     QTest::newRow("setFocus") << Leave::SetFocus;
 }
 
-void TestSpinEdit::everyWayOfLeavingCounts() {
+void TestNumberField::everyWayOfLeavingCounts() {
     QFETCH(Leave, leave);
 
-    Form form;
-    form.first->setText(QStringLiteral("20000"));
-    QVERIFY(form.activate());
-    QVERIFY(form.focus(form.first));
+    FieldPair pair;
+    pair.first->setText(QStringLiteral("20000"));
+    QVERIFY(pair.activate());
+    QVERIFY(pair.focus(pair.first));
 
     switch (leave) {
     case Leave::Tab:
-        QTest::keyClick(form.first, Qt::Key_Tab);
+        QTest::keyClick(pair.first, Qt::Key_Tab);
         break;
     case Leave::Backtab:
-        QTest::keyClick(form.first, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(pair.first, Qt::Key_Backtab, Qt::ShiftModifier);
         break;
     case Leave::ClickOtherField:
-        QTest::mouseClick(form.second->viewport(), Qt::LeftButton);
+        QTest::mouseClick(pair.second->viewport(), Qt::LeftButton);
         break;
     case Leave::PressOtherFieldButton:
-        QTest::mouseClick(downButton(form.second), Qt::LeftButton);
+        QTest::mouseClick(downButton(pair.second), Qt::LeftButton);
         break;
     case Leave::ClickOtherFieldButton:
-        downButton(form.second)->click();
+        downButton(pair.second)->click();
         break;
     case Leave::SetFocus:
-        form.second->setFocus();
+        pair.second->setFocus();
         break;
     }
-    QVERIFY(form.second->hasFocus());
-    QCOMPARE(form.first->text(), QStringLiteral("10000"));
+    QVERIFY(pair.second->hasFocus());
+    QCOMPARE(pair.first->text(), QStringLiteral("10000"));
 }
 
-void TestSpinEdit::otherWindowIsNotLeaving() {
-    Form form;
-    form.first->setText(QStringLiteral("20000"));
-    QVERIFY(form.activate());
-    QVERIFY(form.focus(form.first));
+void TestNumberField::otherWindowIsNotLeaving() {
+    FieldPair pair;
+    pair.first->setText(QStringLiteral("20000"));
+    QVERIFY(pair.activate());
+    QVERIFY(pair.focus(pair.first));
 
     QWidget other;
     other.resize(100, 50);
-    other.move(form.window.geometry().topRight() + QPoint(20, 0));
+    other.move(pair.window.geometry().topRight() + QPoint(20, 0));
     other.show();
     other.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&other));
-    QVERIFY(!form.first->hasFocus());
-    QCOMPARE(form.first->text(), QStringLiteral("20000"));
+    QVERIFY(!pair.first->hasFocus());
+    QCOMPARE(pair.first->text(), QStringLiteral("20000"));
 
-    QVERIFY(form.activate());
-    QVERIFY(QTest::qWaitFor([&form] { return form.first->hasFocus(); }));
-    QCOMPARE(form.first->text(), QStringLiteral("20000"));
+    QVERIFY(pair.activate());
+    QVERIFY(QTest::qWaitFor([&pair] { return pair.first->hasFocus(); }));
+    QCOMPARE(pair.first->text(), QStringLiteral("20000"));
 
     // Still the field's own range check, once the focus really leaves.
-    QTest::keyClick(form.first, Qt::Key_Tab);
-    QCOMPARE(form.first->text(), QStringLiteral("10000"));
+    QTest::keyClick(pair.first, Qt::Key_Tab);
+    QCOMPARE(pair.first->text(), QStringLiteral("10000"));
 }
 
-void TestSpinEdit::modalBoxIsNotLeaving() {
-    Form form;
-    form.first->setText(QStringLiteral("20000"));
-    QVERIFY(form.activate());
-    QVERIFY(form.focus(form.first));
+void TestNumberField::modalBoxIsNotLeaving() {
+    FieldPair pair;
+    pair.first->setText(QStringLiteral("20000"));
+    QVERIFY(pair.activate());
+    QVERIFY(pair.focus(pair.first));
 
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Error"), QStringLiteral("Bad input"),
-                    QMessageBox::Ok, &form.window);
+                    QMessageBox::Ok, &pair.window);
     bool boxWasActive = false;
     bool fieldLostFocus = false;
     QString textWhileOpen;
@@ -620,8 +620,8 @@ void TestSpinEdit::modalBoxIsNotLeaving() {
             box.activateWindow();
             boxWasActive = QTest::qWaitFor([&box] { return QApplication::activeWindow() == &box; });
         }
-        fieldLostFocus = !form.first->hasFocus();
-        textWhileOpen = form.first->text();
+        fieldLostFocus = !pair.first->hasFocus();
+        textWhileOpen = pair.first->text();
         box.done(QMessageBox::Ok);
     });
     box.exec();
@@ -629,29 +629,29 @@ void TestSpinEdit::modalBoxIsNotLeaving() {
     QVERIFY(boxWasActive);
     QVERIFY(fieldLostFocus);
     QCOMPARE(textWhileOpen, QStringLiteral("20000"));
-    QVERIFY(form.activate());
-    QVERIFY(QTest::qWaitFor([&form] { return form.first->hasFocus(); }));
-    QCOMPARE(form.first->text(), QStringLiteral("20000"));
+    QVERIFY(pair.activate());
+    QVERIFY(QTest::qWaitFor([&pair] { return pair.first->hasFocus(); }));
+    QCOMPARE(pair.first->text(), QStringLiteral("20000"));
 }
 
-void TestSpinEdit::contextMenuIsNotLeaving() {
-    Form form;
-    form.first->setText(QStringLiteral("20000"));
-    QVERIFY(form.activate());
-    QVERIFY(form.focus(form.first));
+void TestNumberField::contextMenuIsNotLeaving() {
+    FieldPair pair;
+    pair.first->setText(QStringLiteral("20000"));
+    QVERIFY(pair.activate());
+    QVERIFY(pair.focus(pair.first));
 
-    const std::unique_ptr<QMenu> menu(form.first->createStandardContextMenu());
-    menu->popup(form.first->mapToGlobal(QPoint(4, 4)));
+    const std::unique_ptr<QMenu> menu(pair.first->createStandardContextMenu());
+    menu->popup(pair.first->mapToGlobal(QPoint(4, 4)));
     QVERIFY(QTest::qWaitForWindowExposed(menu.get()));
     QVERIFY(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
-    QCOMPARE(form.first->text(), QStringLiteral("20000"));
+    QCOMPARE(pair.first->text(), QStringLiteral("20000"));
 
     menu->close();
-    QVERIFY(QTest::qWaitFor([&form] { return form.first->hasFocus(); }));
-    QCOMPARE(form.first->text(), QStringLiteral("20000"));
+    QVERIFY(QTest::qWaitFor([&pair] { return pair.first->hasFocus(); }));
+    QCOMPARE(pair.first->text(), QStringLiteral("20000"));
 }
 
-void TestSpinEdit::tabSelectsWholeText_data() {
+void TestNumberField::tabSelectsWholeText_data() {
     QTest::addColumn<Qt::Key>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
 
@@ -659,25 +659,25 @@ void TestSpinEdit::tabSelectsWholeText_data() {
     QTest::newRow("Shift+Tab") << Qt::Key_Backtab << Qt::KeyboardModifiers(Qt::ShiftModifier);
 }
 
-void TestSpinEdit::tabSelectsWholeText() {
+void TestNumberField::tabSelectsWholeText() {
     QFETCH(Qt::Key, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
 
-    Form form;
-    form.first->setText(QStringLiteral("12"));
-    form.second->setText(QStringLiteral("345"));
-    QVERIFY(form.activate());
-    QVERIFY(form.focus(form.first));
+    FieldPair pair;
+    pair.first->setText(QStringLiteral("12"));
+    pair.second->setText(QStringLiteral("345"));
+    QVERIFY(pair.activate());
+    QVERIFY(pair.focus(pair.first));
 
-    QTest::keyClick(form.first, key, modifiers);
-    QVERIFY(form.second->hasFocus());
-    QCOMPARE(form.second->textCursor().selectedText(), QStringLiteral("345"));
-    QCOMPARE(form.first->text(), QStringLiteral("12"));
+    QTest::keyClick(pair.first, key, modifiers);
+    QVERIFY(pair.second->hasFocus());
+    QCOMPARE(pair.second->textCursor().selectedText(), QStringLiteral("345"));
+    QCOMPARE(pair.first->text(), QStringLiteral("12"));
 
     // Typing then replaces the whole number.
-    QTest::keyClick(form.second, '7');
-    QCOMPARE(form.second->text(), QStringLiteral("7"));
+    QTest::keyClick(pair.second, '7');
+    QCOMPARE(pair.second->text(), QStringLiteral("7"));
 }
 
-QTEST_MAIN(TestSpinEdit)
-#include "test_spin_edit.moc"
+QTEST_MAIN(TestNumberField)
+#include "test_number_field.moc"

@@ -1,15 +1,17 @@
 #pragma once
 
-#include "canvas_surface.h"
-#include "chart_figures.h"
-#include "form_layout.h"
+#include "canvas/canvas_surface.h"
+#include "charts/chart_figures.h"
+#include "ui/window_layout.h"
 
 #include <QAbstractScrollArea>
 
+#include <array>
+
 namespace ui {
 
-class TSpeedButton;
-class TSpinEdit;
+class FlatButton;
+class NumberField;
 
 // The program's one window: five numeric fields down the right-hand side,
 // the button "Построить" below them, and a client area on which a press of
@@ -20,34 +22,35 @@ class TSpinEdit;
 // charts keep their client-area positions. The charts are kept in the canvas
 // layer, so they stay on the window through exposes and resizes until the
 // next press clears them.
-class TForm1 : public QAbstractScrollArea {
+class MainWindow : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
     // Lays the window out for the screen it opens on.
-    explicit TForm1(QWidget* parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr);
     // Lays the window out as given (tests fit layouts to screens of their own).
-    explicit TForm1(const FormLayout& layout, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(const WindowLayout& layout, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     QSize sizeHint() const override;
 
+    // The five fields, top to bottom; a press reads value i from field i.
+    const std::array<NumberField*, 5>& fields() const { return m_fields; }
+    FlatButton* drawButton() const { return m_drawButton; }
+
+    const charts::ChartFigures& figures() const { return m_figures; }
+    const canvas::CanvasSurface& canvas() const { return m_canvas; }
+    const WindowLayout& windowLayout() const { return m_layout; }
+
     // Reads the five fields, computes the chart figures and draws the charts.
     // An arithmetic failure throws charts::ArithmeticError before anything is
-    // drawn; a press of the button reports it in a message box instead.
-    void SpeedButton1Click();
+    // drawn.
+    void computeAndDrawCharts();
 
-    const charts::ChartFigures& figures() const { return Figures; }
-    const CanvasSurface& canvas() const { return Canvas; }
-    const FormLayout& formLayout() const { return Layout; }
-
-    // The controls, in the order the form declares them.
-    TSpinEdit* SpinEdit2 = nullptr;
-    TSpinEdit* SpinEdit3 = nullptr;
-    TSpinEdit* SpinEdit4 = nullptr;
-    TSpinEdit* SpinEdit5 = nullptr;
-    TSpeedButton* SpeedButton1 = nullptr;
-    TSpinEdit* SpinEdit1 = nullptr;
+public slots:
+    // What a press of the button does: computeAndDrawCharts(), with an
+    // arithmetic failure shown in the error box instead of thrown.
+    void drawCharts();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,15 +60,16 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    void pressButton();
     void placeControls();
     void updateScrollBars();
     void fitOuterSize();
 
-    FormLayout Layout;
-    charts::ChartFigures Figures;
-    CanvasSurface Canvas;
-    bool outerSizeFitted = false;
+    WindowLayout m_layout;
+    charts::ChartFigures m_figures;
+    canvas::CanvasSurface m_canvas;
+    std::array<NumberField*, 5> m_fields{};
+    FlatButton* m_drawButton = nullptr;
+    bool m_outerSizeFitted = false;
 };
 
 } // namespace ui

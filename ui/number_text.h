@@ -16,6 +16,6 @@ namespace ui {
 // the int32 range (leading zeros do not count against it); a hexadecimal one
 // is taken as a 32-bit pattern, so "$FFFFFFFF" is -1. Anything else is not a
 // number and gives nullopt.
-std::optional<std::int32_t> parseSpinText(QStringView text);
+std::optional<std::int32_t> parseNumber(QStringView text);
 
 } // namespace ui

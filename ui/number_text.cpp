@@ -1,4 +1,4 @@
-#include "spin_text.h"
+#include "ui/number_text.h"
 
 #include <bit>
 
@@ -70,7 +70,7 @@ std::optional<std::int32_t> parseDecimal(QStringView text) {
 
 } // namespace
 
-std::optional<std::int32_t> parseSpinText(QStringView text) {
+std::optional<std::int32_t> parseNumber(QStringView text) {
     qsizetype start = 0;
     while (start < text.size() && text[start] == u' ')
         ++start;

@@ -13,14 +13,14 @@ namespace ui {
 // another screen the font follows the screen's setting and, if its text
 // height changes, the controls follow the font. The window's own position and
 // size and the charts never scale.
-struct FormLayout {
+struct WindowLayout {
     QRect window{199, 103, 560, 455}; // outer position and size on the screen
     QString fontFamily = QStringLiteral("MS Sans Serif");
     int fontHeight = -11; // an 11-pixel character height
-    QRect speedButton{464, 136, 81, 25};
+    QRect button{464, 136, 81, 25};
     QString buttonFontFamily = QStringLiteral("Times New Roman");
     int buttonFontHeight = -16;
-    std::array<QRect, 5> spinEdits{{
+    std::array<QRect, 5> fields{{
         {464, 8, 81, 22},
         {464, 32, 81, 22},
         {464, 56, 81, 22},
@@ -33,8 +33,8 @@ struct FormLayout {
     QSize controlsExtent() const;
 };
 
-inline constexpr int StoredPixelsPerInch = 96;
-inline constexpr int StoredTextHeight = 13;
+inline constexpr int designPixelsPerInch = 96;
+inline constexpr int designTextHeight = 13;
 
 // number * numerator / denominator, rounded half away from zero, without
 // intermediate overflow (the Windows MulDiv).
@@ -44,11 +44,12 @@ int mulDiv(int number, int numerator, int denominator);
 // pixelsPerInch / 96; then, where textHeightOf(that font) is not 13, the
 // controls' positions and sizes and the button's font scaled by the new text
 // height / 13.
-FormLayout fittedLayout(int pixelsPerInch,
-                        const std::function<int(const QString& family, int height)>& textHeightOf);
+WindowLayout
+fittedLayout(int pixelsPerInch,
+             const std::function<int(const QString& family, int height)>& textHeightOf);
 
 // The stored layout fitted to the primary screen, measured with the fonts
 // the window will use.
-FormLayout layoutForPrimaryScreen();
+WindowLayout layoutForPrimaryScreen();
 
 } // namespace ui

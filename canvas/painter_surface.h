@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drawing_surface.h"
+#include "charts/drawing_surface.h"
 
 #include <QImage>
 #include <QRect>
@@ -11,7 +11,7 @@
 
 class QWidget;
 
-namespace ui {
+namespace canvas {
 
 // The logical pixels a fill covers on a layer of logicalSize: the columns from
 // the lesser to the greater of Left and Right and the rows from the lesser to
@@ -51,10 +51,10 @@ private:
     QImage m_layer;
     QSize m_logicalSize;
     std::int32_t m_penWidth = 1;
-    charts::Colour m_penColour = charts::clBlack;
-    charts::Colour m_brushColour = charts::clWhite;
+    charts::Colour m_penColour = charts::black;
+    charts::Colour m_brushColour = charts::white;
     std::int32_t m_x = 0;
     std::int32_t m_y = 0;
 };
 
-} // namespace ui
+} // namespace canvas

@@ -2,10 +2,10 @@
 // real window, the error report, and the charts staying through exposes,
 // resizes and scrolling.
 
-#include "error_report.h"
-#include "main_form.h"
-#include "speed_button.h"
-#include "spin_edit.h"
+#include "ui/error_report.h"
+#include "ui/flat_button.h"
+#include "ui/main_window.h"
+#include "ui/number_field.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,7 +14,7 @@
 
 #include <cmath>
 
-using ui::TForm1;
+using ui::MainWindow;
 
 namespace {
 
@@ -23,20 +23,19 @@ QColor background() {
 }
 const QColor chartColours[] = {Qt::black, Qt::red, Qt::blue, QColor(0, 128, 0), Qt::white};
 
-QImage clientArea(TForm1& form) {
-    return form.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+QImage clientArea(MainWindow& window) {
+    return window.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-void setFields(TForm1& form, const QStringList& texts) {
-    ui::TSpinEdit* const fields[] = {form.SpinEdit1, form.SpinEdit2, form.SpinEdit3, form.SpinEdit4,
-                                     form.SpinEdit5};
-    for (int i = 0; i < 5; ++i) {
-        fields[i]->setText(texts[i]);
+void setFields(MainWindow& window, const QStringList& texts) {
+    const auto& fields = window.fields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        fields[i]->setText(texts[static_cast<qsizetype>(i)]);
     }
 }
 
-void clickButton(TForm1& form) {
-    QTest::mouseClick(form.SpeedButton1, Qt::LeftButton);
+void clickButton(MainWindow& window) {
+    QTest::mouseClick(window.drawButton(), Qt::LeftButton);
 }
 
 // Closes the next modal box once it is open and hands back what it showed.
@@ -65,7 +64,7 @@ struct BoxWatcher {
 
 } // namespace
 
-class TestMainForm : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -82,43 +81,43 @@ private slots:
     void fittedToTheScreensDpi();
 
 private:
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> window;
 };
 
-void TestMainForm::init() {
-    form = std::make_unique<TForm1>();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+void TestMainWindow::init() {
+    window = std::make_unique<MainWindow>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
 }
 
-void TestMainForm::cleanup() {
-    form.reset();
+void TestMainWindow::cleanup() {
+    window.reset();
 }
 
-void TestMainForm::startsWithOnesAndFocusInTheFirstField() {
-    QCOMPARE(form->windowTitle(), QStringLiteral("Дивелан"));
-    QCOMPARE(form->pos(), QPoint(199, 103));
-    QCOMPARE(form->size(), QSize(560, 455));
-    QCOMPARE(form->SpeedButton1->text(), QStringLiteral("Построить"));
-    QCOMPARE(form->SpeedButton1->geometry(), QRect(464, 136, 81, 25));
-    ui::TSpinEdit* const fields[] = {form->SpinEdit1, form->SpinEdit2, form->SpinEdit3,
-                                     form->SpinEdit4, form->SpinEdit5};
+void TestMainWindow::startsWithOnesAndFocusInTheFirstField() {
+    QCOMPARE(window->windowTitle(), QStringLiteral("Дивелан"));
+    QCOMPARE(window->pos(), QPoint(199, 103));
+    QCOMPARE(window->size(), QSize(560, 455));
+    QCOMPARE(window->drawButton()->text(), QStringLiteral("Построить"));
+    QCOMPARE(window->drawButton()->geometry(), QRect(464, 136, 81, 25));
+    const auto& fields = window->fields();
     for (int i = 0; i < 5; ++i) {
-        QCOMPARE(fields[i]->text(), QStringLiteral("1"));
-        QCOMPARE(fields[i]->geometry(), QRect(464, 8 + 24 * i, 81, 22));
-        QCOMPARE(fields[i]->accessibleName(), QStringLiteral("Значение %1").arg(i + 1));
+        const ui::NumberField* field = fields[static_cast<std::size_t>(i)];
+        QCOMPARE(field->text(), QStringLiteral("1"));
+        QCOMPARE(field->geometry(), QRect(464, 8 + 24 * i, 81, 22));
+        QCOMPARE(field->accessibleName(), QStringLiteral("Значение %1").arg(i + 1));
     }
-    QCOMPARE(QApplication::focusWidget(), form->SpinEdit1);
+    QCOMPARE(QApplication::focusWidget(), window->fields()[0]);
     // Tab walks the fields in order and never stops on the button.
-    for (int i = 1; i < 5; ++i) {
+    for (std::size_t i = 1; i < fields.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), fields[i]);
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form->SpinEdit1);
+    QCOMPARE(QApplication::focusWidget(), window->fields()[0]);
 }
 
-void TestMainForm::pressDrawsTheCharts_data() {
+void TestMainWindow::pressDrawsTheCharts_data() {
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QList<int>>("barTops");
     QTest::addColumn<QList<int>>("polylineYs");
@@ -133,15 +132,15 @@ void TestMainForm::pressDrawsTheCharts_data() {
                                   << QList<int>{0, 41, 124, 249, 416};
 }
 
-void TestMainForm::pressDrawsTheCharts() {
+void TestMainWindow::pressDrawsTheCharts() {
     QFETCH(QStringList, texts);
     QFETCH(QList<int>, barTops);
     QFETCH(QList<int>, polylineYs);
     QFETCH(QList<int>, sectorStarts);
 
-    setFields(*form, texts);
-    clickButton(*form);
-    const QImage image = clientArea(*form);
+    setFields(*window, texts);
+    clickButton(*window);
+    const QImage image = clientArea(*window);
 
     for (int i = 0; i < 5; ++i) {
         const int middleX = 85 + 70 * i;
@@ -178,32 +177,32 @@ void TestMainForm::pressDrawsTheCharts() {
     QCOMPARE(image.pixelColor(300, 403), background());
 }
 
-void TestMainForm::focusedFieldIsReadAsTyped() {
+void TestMainWindow::focusedFieldIsReadAsTyped() {
     // A press leaves the focus in the field, so its text is read unclamped.
-    form->SpinEdit3->setFocus();
-    form->SpinEdit3->setText(QString());
-    QTest::keyClicks(form->SpinEdit3, QStringLiteral("20000"));
-    clickButton(*form);
-    QCOMPARE(QApplication::focusWidget(), form->SpinEdit3);
-    QCOMPARE(form->figures().Values[2], 20000);
+    window->fields()[2]->setFocus();
+    window->fields()[2]->setText(QString());
+    QTest::keyClicks(window->fields()[2], QStringLiteral("20000"));
+    clickButton(*window);
+    QCOMPARE(QApplication::focusWidget(), window->fields()[2]);
+    QCOMPARE(window->figures().values[2], 20000);
 
     // Leaving it brings it into range.
-    QTest::keyClick(form->SpinEdit3, Qt::Key_Tab);
-    QCOMPARE(form->SpinEdit3->text(), QStringLiteral("10000"));
-    clickButton(*form);
-    QCOMPARE(form->figures().Values[2], 10000);
+    QTest::keyClick(window->fields()[2], Qt::Key_Tab);
+    QCOMPARE(window->fields()[2]->text(), QStringLiteral("10000"));
+    clickButton(*window);
+    QCOMPARE(window->figures().values[2], 10000);
 }
 
-void TestMainForm::arithmeticFailureIsReportedAndTheWindowCarriesOn() {
-    clickButton(*form);
-    const QImage before = clientArea(*form).copy(0, 0, 420, 420);
+void TestMainWindow::arithmeticFailureIsReportedAndTheWindowCarriesOn() {
+    clickButton(*window);
+    const QImage before = clientArea(*window).copy(0, 0, 420, 420);
 
-    form->SpinEdit5->setFocus();
-    form->SpinEdit5->setText(QString());
-    QTest::keyClicks(form->SpinEdit5, QStringLiteral("-4"));
+    window->fields()[4]->setFocus();
+    window->fields()[4]->setText(QString());
+    QTest::keyClicks(window->fields()[4], QStringLiteral("-4"));
     BoxWatcher watcher;
     watcher.arm();
-    clickButton(*form);
+    clickButton(*window);
 
     QVERIFY(watcher.sawBox);
     QCOMPARE(watcher.text, QStringLiteral("Floating point division by zero."));
@@ -212,84 +211,84 @@ void TestMainForm::arithmeticFailureIsReportedAndTheWindowCarriesOn() {
 
     // Nothing was drawn: the charts of the last good press stay, and the
     // field keeps its text and the focus.
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QCOMPARE(QApplication::focusWidget(), form->SpinEdit5);
-    QCOMPARE(form->SpinEdit5->text(), QStringLiteral("-4"));
-    QCOMPARE(clientArea(*form).copy(0, 0, 420, 420), before);
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(QApplication::focusWidget(), window->fields()[4]);
+    QCOMPARE(window->fields()[4]->text(), QStringLiteral("-4"));
+    QCOMPARE(clientArea(*window).copy(0, 0, 420, 420), before);
 
     // And the window works as before.
-    form->SpinEdit5->setText(QStringLiteral("50"));
-    clickButton(*form);
-    QCOMPARE(form->figures().Sectors, (std::array<std::int32_t, 5>{11, 11, 11, 11, 581}));
+    window->fields()[4]->setText(QStringLiteral("50"));
+    clickButton(*window);
+    QCOMPARE(window->figures().sectors, (std::array<std::int32_t, 5>{11, 11, 11, 11, 581}));
 }
 
-void TestMainForm::chartsSurviveExposeAndResize() {
-    setFields(*form, {"10", "20", "30", "40", "50"});
-    clickButton(*form);
-    const QImage drawn = clientArea(*form).copy(0, 0, 420, 420);
+void TestMainWindow::chartsSurviveExposeAndResize() {
+    setFields(*window, {"10", "20", "30", "40", "50"});
+    clickButton(*window);
+    const QImage drawn = clientArea(*window).copy(0, 0, 420, 420);
 
-    form->hide();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QCOMPARE(clientArea(*form).copy(0, 0, 420, 420), drawn);
+    window->hide();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(clientArea(*window).copy(0, 0, 420, 420), drawn);
 
-    form->resize(300, 200);
-    QTRY_COMPARE(form->viewport()->width() < 300 || form->viewport()->height() < 200, true);
-    form->resize(560, 455);
-    QTRY_COMPARE(form->viewport()->size(), QSize(560, 455));
-    QCOMPARE(clientArea(*form).copy(0, 0, 420, 420), drawn);
+    window->resize(300, 200);
+    QTRY_COMPARE(window->viewport()->width() < 300 || window->viewport()->height() < 200, true);
+    window->resize(560, 455);
+    QTRY_COMPARE(window->viewport()->size(), QSize(560, 455));
+    QCOMPARE(clientArea(*window).copy(0, 0, 420, 420), drawn);
 
-    form->showMinimized();
-    form->showNormal();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QCOMPARE(clientArea(*form).copy(0, 0, 420, 420), drawn);
+    window->showMinimized();
+    window->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(clientArea(*window).copy(0, 0, 420, 420), drawn);
 }
 
-void TestMainForm::scrollBarsMoveTheControlsButNotTheCharts() {
-    clickButton(*form);
-    const QImage drawn = clientArea(*form).copy(0, 0, 300, 140);
-    QVERIFY(!form->horizontalScrollBar()->isVisible());
-    QVERIFY(!form->verticalScrollBar()->isVisible());
+void TestMainWindow::scrollBarsMoveTheControlsButNotTheCharts() {
+    clickButton(*window);
+    const QImage drawn = clientArea(*window).copy(0, 0, 300, 140);
+    QVERIFY(!window->horizontalScrollBar()->isVisible());
+    QVERIFY(!window->verticalScrollBar()->isVisible());
 
     // Narrower than the controls' right edge at 545: a horizontal bar.
-    form->resize(500, 455);
-    QTRY_VERIFY(form->horizontalScrollBar()->isVisible());
-    QVERIFY(!form->verticalScrollBar()->isVisible());
-    QCOMPARE(form->horizontalScrollBar()->maximum(), 545 - form->viewport()->width());
+    window->resize(500, 455);
+    QTRY_VERIFY(window->horizontalScrollBar()->isVisible());
+    QVERIFY(!window->verticalScrollBar()->isVisible());
+    QCOMPARE(window->horizontalScrollBar()->maximum(), 545 - window->viewport()->width());
 
-    form->horizontalScrollBar()->setValue(20);
-    QCOMPARE(form->SpinEdit1->pos(), QPoint(444, 8));
-    QCOMPARE(form->SpeedButton1->pos(), QPoint(444, 136));
-    QCOMPARE(clientArea(*form).copy(0, 0, 300, 140), drawn);
+    window->horizontalScrollBar()->setValue(20);
+    QCOMPARE(window->fields()[0]->pos(), QPoint(444, 8));
+    QCOMPARE(window->drawButton()->pos(), QPoint(444, 136));
+    QCOMPARE(clientArea(*window).copy(0, 0, 300, 140), drawn);
 
     // Lower than the button's bottom edge at 161: a vertical bar too.
-    form->resize(500, 150);
-    QTRY_VERIFY(form->verticalScrollBar()->isVisible());
-    QCOMPARE(form->verticalScrollBar()->maximum(), 161 - form->viewport()->height());
+    window->resize(500, 150);
+    QTRY_VERIFY(window->verticalScrollBar()->isVisible());
+    QCOMPARE(window->verticalScrollBar()->maximum(), 161 - window->viewport()->height());
 
-    form->resize(560, 455);
-    QTRY_VERIFY(!form->horizontalScrollBar()->isVisible());
-    QCOMPARE(form->SpinEdit1->pos(), QPoint(464, 8));
+    window->resize(560, 455);
+    QTRY_VERIFY(!window->horizontalScrollBar()->isVisible());
+    QCOMPARE(window->fields()[0]->pos(), QPoint(464, 8));
 }
 
-void TestMainForm::fittedToTheScreensDpi() {
+void TestMainWindow::fittedToTheScreensDpi() {
     // Run with QT_FONT_DPI set (a second ctest entry) to see the window
     // follow the screen; on the stored screen the layout is as stored.
-    const int dpi = qRound(form->screen()->logicalDotsPerInch());
+    const int dpi = qRound(window->screen()->logicalDotsPerInch());
     if (qEnvironmentVariableIsSet("QT_FONT_DPI")) {
         QCOMPARE(dpi, qEnvironmentVariableIntValue("QT_FONT_DPI"));
     }
     const int expectedPixelSize = -ui::mulDiv(-11, dpi, 96);
-    QCOMPARE(form->font().pixelSize(), expectedPixelSize);
-    const int textHeight = QFontMetrics(form->font()).height();
-    QCOMPARE(form->SpinEdit1->geometry(),
+    QCOMPARE(window->font().pixelSize(), expectedPixelSize);
+    const int textHeight = QFontMetrics(window->font()).height();
+    QCOMPARE(window->fields()[0]->geometry(),
              textHeight == 13
                  ? QRect(464, 8, 81, 22)
                  : QRect(ui::mulDiv(464, textHeight, 13), ui::mulDiv(8, textHeight, 13),
                          ui::mulDiv(81, textHeight, 13), ui::mulDiv(22, textHeight, 13)));
     // The window and the charts keep their size and place.
-    QCOMPARE(form->size(), QSize(560, 455));
+    QCOMPARE(window->size(), QSize(560, 455));
 }
 
-QTEST_MAIN(TestMainForm)
-#include "test_main_form.moc"
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

@@ -1,7 +1,7 @@
 // Fuzzes how a numeric field reads its text. The bytes become text three ways
 // (as UTF-8, as Latin-1 and as raw UTF-16 code units, so invalid sequences,
 // NULs, lone surrogates and look-alike digits all arrive), and
-// ui::parseSpinText must agree with the plain reading below on every one.
+// ui::parseNumber must agree with the plain reading below on every one.
 //
 // The reading here is written from the field's rules alone and works
 // differently from the widget's: it cuts the text into its parts first and
@@ -10,7 +10,7 @@
 // by a tile repeated to a length of up to 2 MiB), so that megabyte digit
 // strings and long "$" strings are reached without megabyte inputs.
 
-#include "spin_text.h"
+#include "ui/number_text.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -110,7 +110,7 @@ std::string describe(const std::optional<std::int32_t>& value) {
 }
 
 void check(const char* form, const QString& text) {
-    const std::optional<std::int32_t> read = ui::parseSpinText(text);
+    const std::optional<std::int32_t> read = ui::parseNumber(text);
     const std::optional<std::int32_t> expected = referenceReading(text);
     if (read != expected) {
         std::fprintf(stderr, "%s text of %lld code units (starting \"%s\"): read %s, expected %s\n",
@@ -120,7 +120,7 @@ void check(const char* form, const QString& text) {
         std::abort();
     }
     // Leading spaces never change the reading.
-    if (text.size() < 4096 && ui::parseSpinText(QStringLiteral("  ") + text) != read) {
+    if (text.size() < 4096 && ui::parseNumber(QStringLiteral("  ") + text) != read) {
         std::fprintf(stderr, "%s text: two more leading spaces changed the reading\n", form);
         std::abort();
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geometry.h"
+#include "charts/geometry.h"
 
 #include <QImage>
 #include <QRect>
@@ -16,7 +16,7 @@
 
 class QColor;
 
-namespace ui {
+namespace canvas {
 
 // Draws the canvas line from `from` to `to` (end pixel excluded) with QPainter
 // on `image`, whose logical size is `logicalSize`: an aliased solid pen of
@@ -146,4 +146,4 @@ private:
     std::vector<std::uint8_t> m_owners; // which line shows where, while layering
 };
 
-} // namespace ui
+} // namespace canvas

@@ -1,11 +1,11 @@
-#include "speed_button.h"
+#include "ui/flat_button.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
-using ui::TSpeedButton;
+using ui::FlatButton;
 
 namespace {
 
@@ -20,13 +20,13 @@ enum class Gesture {
 };
 
 // A shown, active window with a text field that holds the keyboard focus
-// and the draw button below it, as on the program's form.
-struct Form {
+// and the draw button below it, as in the program's window.
+struct Scene {
     QWidget window;
     QLineEdit* field = new QLineEdit(QStringLiteral("12.5"), &window);
-    TSpeedButton* button = new TSpeedButton(&window);
+    FlatButton* button = new FlatButton(&window);
 
-    Form() {
+    Scene() {
         window.resize(240, 120);
         field->setGeometry(10, 10, 120, 24);
         button->setGeometry(10, 50, 81, 25);
@@ -47,7 +47,7 @@ struct Form {
 
 } // namespace
 
-class TestSpeedButton : public QObject {
+class TestFlatButton : public QObject {
     Q_OBJECT
 
 private slots:
@@ -57,7 +57,7 @@ private slots:
     void paintsRaisedAndPressedPanel();
 };
 
-void TestSpeedButton::mouseGestures_data() {
+void TestFlatButton::mouseGestures_data() {
     QTest::addColumn<Gesture>("gesture");
     QTest::addColumn<int>("clicks");
 
@@ -69,75 +69,75 @@ void TestSpeedButton::mouseGestures_data() {
     QTest::newRow("double click from the window system") << Gesture::DoubleClickWindow << 2;
 }
 
-void TestSpeedButton::mouseGestures() {
+void TestFlatButton::mouseGestures() {
     QFETCH(Gesture, gesture);
     QFETCH(int, clicks);
 
-    Form form;
-    QVERIFY(form.ready());
-    QSignalSpy clicked(form.button, &TSpeedButton::clicked);
-    const QPoint at = form.onButton();
+    Scene scene;
+    QVERIFY(scene.ready());
+    QSignalSpy clicked(scene.button, &FlatButton::clicked);
+    const QPoint at = scene.onButton();
 
     switch (gesture) {
     case Gesture::LeftClick:
-        QTest::mouseClick(form.handle(), Qt::LeftButton, {}, at);
+        QTest::mouseClick(scene.handle(), Qt::LeftButton, {}, at);
         break;
     case Gesture::LeftReleasedOutside: {
         const QPoint outside(200, 100);
-        QTest::mousePress(form.handle(), Qt::LeftButton, {}, at);
-        QTest::mouseMove(form.handle(), outside);
-        QTest::mouseRelease(form.handle(), Qt::LeftButton, {}, outside);
+        QTest::mousePress(scene.handle(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(scene.handle(), outside);
+        QTest::mouseRelease(scene.handle(), Qt::LeftButton, {}, outside);
         break;
     }
     case Gesture::RightClick:
-        QTest::mouseClick(form.handle(), Qt::RightButton, {}, at);
+        QTest::mouseClick(scene.handle(), Qt::RightButton, {}, at);
         break;
     case Gesture::MiddleClick:
-        QTest::mouseClick(form.handle(), Qt::MiddleButton, {}, at);
+        QTest::mouseClick(scene.handle(), Qt::MiddleButton, {}, at);
         break;
     case Gesture::DoubleClickEvents: {
-        const QPoint local = form.button->rect().center();
-        QTest::mousePress(form.button, Qt::LeftButton, {}, local);
-        QTest::mouseRelease(form.button, Qt::LeftButton, {}, local);
-        QTest::mouseDClick(form.button, Qt::LeftButton, {}, local);
-        QTest::mouseRelease(form.button, Qt::LeftButton, {}, local);
+        const QPoint local = scene.button->rect().center();
+        QTest::mousePress(scene.button, Qt::LeftButton, {}, local);
+        QTest::mouseRelease(scene.button, Qt::LeftButton, {}, local);
+        QTest::mouseDClick(scene.button, Qt::LeftButton, {}, local);
+        QTest::mouseRelease(scene.button, Qt::LeftButton, {}, local);
         break;
     }
     case Gesture::DoubleClickWindow:
-        QTest::mouseDClick(form.handle(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(scene.handle(), Qt::LeftButton, {}, at);
         break;
     }
 
     QCOMPARE(clicked.count(), clicks);
-    QVERIFY(!form.button->isDown());
+    QVERIFY(!scene.button->isDown());
     // Whatever the mouse did, the user's caret stays in the field.
-    QVERIFY(form.field->hasFocus());
-    QVERIFY(!form.button->hasFocus());
-    QCOMPARE(form.field->text(), QStringLiteral("12.5"));
+    QVERIFY(scene.field->hasFocus());
+    QVERIFY(!scene.button->hasFocus());
+    QCOMPARE(scene.field->text(), QStringLiteral("12.5"));
 }
 
-void TestSpeedButton::keyboardNeverClicks() {
-    Form form;
+void TestFlatButton::keyboardNeverClicks() {
+    Scene scene;
     // A mnemonic in the caption and a forced focus are the two ways a
     // QAbstractButton would otherwise answer the keyboard.
-    form.button->setText(QStringLiteral("&Draw"));
-    QVERIFY(form.ready());
-    QSignalSpy clicked(form.button, &TSpeedButton::clicked);
+    scene.button->setText(QStringLiteral("&Draw"));
+    QVERIFY(scene.ready());
+    QSignalSpy clicked(scene.button, &FlatButton::clicked);
 
-    QTest::keyClick(form.handle(), Qt::Key_D, Qt::AltModifier);
+    QTest::keyClick(scene.handle(), Qt::Key_D, Qt::AltModifier);
 
-    form.button->setFocus();
-    QTest::keyClick(form.button, Qt::Key_Space);
-    QTest::keyClick(form.button, Qt::Key_Return);
-    QTest::keyClick(form.button, Qt::Key_Enter);
+    scene.button->setFocus();
+    QTest::keyClick(scene.button, Qt::Key_Space);
+    QTest::keyClick(scene.button, Qt::Key_Return);
+    QTest::keyClick(scene.button, Qt::Key_Enter);
     // A keyboard click is animated: it lands 100 ms later.
     QTest::qWait(250);
 
     QCOMPARE(clicked.count(), 0);
 }
 
-void TestSpeedButton::paintsRaisedAndPressedPanel() {
-    TSpeedButton button;
+void TestFlatButton::paintsRaisedAndPressedPanel() {
+    FlatButton button;
     button.resize(81, 25);
     button.setText(QStringLiteral("Построить"));
     QPalette colours = button.palette();
@@ -171,5 +171,5 @@ void TestSpeedButton::paintsRaisedAndPressedPanel() {
     QVERIFY(hasCaptionPixels(pressed));
 }
 
-QTEST_MAIN(TestSpeedButton)
-#include "test_speed_button.moc"
+QTEST_MAIN(TestFlatButton)
+#include "test_flat_button.moc"
