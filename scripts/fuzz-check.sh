@@ -9,12 +9,12 @@ set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # libFuzzer and the sanitizer runtimes come with clang's runtime package.
-ensure_packages "${build_packages[@]}" clang libclang-rt-14-dev
+ensure_packages "${build_packages[@]}" libgtest-dev clang libclang-rt-14-dev
 fuzz_dir="$repo_root/build-fuzz"
 targets=(fuzz_number_text fuzz_figures fuzz_canvas)
 if [ ! -f "$fuzz_dir/CMakeCache.txt" ]; then
     cmake -S "$repo_root" -B "$fuzz_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DFIVECHARTS_FUZZ=ON
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DFIVECHARTS_FUZZ=ON
 fi
 cmake --build "$fuzz_dir" --target "${targets[@]}"
 
