@@ -1,9 +1,9 @@
 // The chart engine's own costs: the figures of one press, and drawCharts
 // onto a surface that draws nothing.
 
-#include "bench/null_surface.h"
 #include "charts/chart_figures.h"
 #include "charts/draw_charts.h"
+#include "charts/null_surface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +30,7 @@ BENCHMARK_CAPTURE(figures, 10_20_30_40_50, Tens);
 void drawChartsOnNothing(benchmark::State& state, Values values) {
     charts::ChartFigures f;
     charts::computeFigures(f, values);
-    bench::NullSurface surface;
+    charts::NullSurface surface;
     for (auto _ : state) {
         charts::drawCharts(f, surface);
         benchmark::DoNotOptimize(f);

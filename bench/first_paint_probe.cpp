@@ -1,5 +1,7 @@
 #include "bench/first_paint_probe.h"
 
+#include "bench/resident_memory.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -18,21 +20,6 @@ std::int64_t realtimeNanoseconds() {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
-
-// VmHWM from /proc/self/status, in kB; -1 if it cannot be read.
-long peakResidentKb() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr) {
-        return -1;
-    }
-    long kb = -1;
-    char line[256];
-    while (kb < 0 && std::fgets(line, sizeof line, status) != nullptr) {
-        std::sscanf(line, "VmHWM: %ld kB", &kb);
-    }
-    std::fclose(status);
-    return kb;
 }
 
 // An application-wide filter: the window's own widget may get no Paint

@@ -8,12 +8,12 @@
 //
 // Needs a display; without one it uses Qt's offscreen platform.
 
+#include "bench/resident_memory.h"
 #include "ui/flat_button.h"
 #include "ui/main_window.h"
 #include "ui/number_field.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <cstdio>
 
@@ -22,21 +22,6 @@ namespace {
 constexpr int WarmPresses = 100;
 constexpr int AllPresses = 10000;
 constexpr double AllowedGrowth = 0.05;
-
-// VmHWM from /proc/self/status, in kB; -1 if it cannot be read.
-long peakResidentKb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        return -1;
-    }
-    // readAll(), not atEnd(): a /proc file reports a size of 0.
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return -1;
-}
 
 void press(ui::MainWindow& window, int index) {
     const auto& fields = window.fields();
@@ -65,11 +50,11 @@ int main(int argc, char* argv[]) {
     while (presses < WarmPresses) {
         press(window, presses++);
     }
-    const long afterWarm = peakResidentKb();
+    const long afterWarm = bench::peakResidentKb();
     while (presses < AllPresses) {
         press(window, presses++);
     }
-    const long afterAll = peakResidentKb();
+    const long afterAll = bench::peakResidentKb();
     if (afterWarm <= 0 || afterAll <= 0) {
         std::fputs("press_memory: cannot read VmHWM from /proc/self/status\n", stderr);
         return 2;

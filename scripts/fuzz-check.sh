@@ -12,10 +12,9 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 ensure_packages "${build_packages[@]}" libgtest-dev clang libclang-rt-14-dev
 fuzz_dir="$repo_root/build-fuzz"
 targets=(fuzz_number_text fuzz_figures fuzz_canvas)
-if [ ! -f "$fuzz_dir/CMakeCache.txt" ]; then
-    cmake -S "$repo_root" -B "$fuzz_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DFIVECHARTS_FUZZ=ON
-fi
+# Configured each time, so a folder made with other settings is brought in line.
+cmake -S "$repo_root" -B "$fuzz_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DFIVECHARTS_FUZZ=ON >/dev/null
 cmake --build "$fuzz_dir" --target "${targets[@]}"
 
 seconds="${FUZZ_SECONDS:-20}"

@@ -15,7 +15,7 @@ fail() {
 }
 
 # The window's client area on the screen: without a window manager it is the
-# whole window, at its stored place.
+# whole window, at the place its layout gives it.
 client_x=199
 client_y=103
 client_width=560

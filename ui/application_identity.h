@@ -11,13 +11,13 @@ void setApplicationIdentity();
 
 // Makes the window's font, fitted to the screen as `layout` has it, the
 // application's: the error box and the fields' context menus speak in the
-// same face as the window, as the old desktop showed its message boxes in
-// its 8-point interface font. Qt's own default face is then never loaded,
+// small face as the window rather than in Qt's larger default. Qt's own
+// default face is then never loaded,
 // which spares start-up a font. Called before the window is made.
 void setApplicationFont(const WindowLayout& layout);
 
 // All of the application's set-up before its window, as the program and its
-// start-up probe both need it: the identity above, the stored layout fitted
+// start-up probe both need it: the identity above, the window's layout fitted
 // to the primary screen and that layout's font for the application. Returns
 // the layout for the window.
 WindowLayout setUpApplication();

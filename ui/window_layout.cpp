@@ -21,7 +21,7 @@ QSize WindowLayout::controlsExtent() const {
 
 int mulDiv(int number, int numerator, int denominator) {
     if (denominator == 0) {
-        return -1; // as MulDiv answers a zero denominator
+        return -1; // no scale at all; no caller passes one
     }
     const std::int64_t product = std::int64_t{number} * numerator;
     const std::int64_t magnitude =

@@ -8,8 +8,8 @@
 
 namespace ui {
 
-// Where the window and its controls go. The layout is stored for a screen of
-// 96 pixels per inch on which the window's font has a text height of 13; on
+// Where the window and its controls go. The layout is designed for a screen
+// of 96 pixels per inch on which the window's font has a text height of 13; on
 // another screen the font follows the screen's setting and, if its text
 // height changes, the controls follow the font. The window's own position and
 // size and the charts never scale.
@@ -36,11 +36,11 @@ struct WindowLayout {
 inline constexpr int designPixelsPerInch = 96;
 inline constexpr int designTextHeight = 13;
 
-// number * numerator / denominator, rounded half away from zero, without
-// intermediate overflow (the Windows MulDiv).
+// number * numerator / denominator, rounded half away from zero, worked out in
+// 64 bits so the product cannot overflow; a zero denominator gives -1.
 int mulDiv(int number, int numerator, int denominator);
 
-// The stored layout fitted to a screen: the font height scaled by
+// The designed layout fitted to a screen: the font height scaled by
 // pixelsPerInch / 96; then, where textHeightOf(that font) is not 13, the
 // controls' positions and sizes and the button's font scaled by the new text
 // height / 13.
@@ -48,7 +48,7 @@ WindowLayout
 fittedLayout(int pixelsPerInch,
              const std::function<int(const QString& family, int height)>& textHeightOf);
 
-// The stored layout fitted to the primary screen, measured with the fonts
+// The designed layout fitted to the primary screen, measured with the fonts
 // the window will use.
 WindowLayout layoutForPrimaryScreen();
 

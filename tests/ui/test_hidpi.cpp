@@ -79,20 +79,20 @@ void TestHiDpi::initTestCase() {
 
 void TestHiDpi::windowKeepsItsLogicalGeometry() {
     // The screen's logical resolution stays 96 pixels per inch, so the
-    // stored layout is used as it is.
-    const ui::WindowLayout stored;
-    // The outer size is the stored one with or without a frame around it.
-    QCOMPARE(m_window->frameGeometry().size(), stored.window.size());
+    // designed layout is used as it is.
+    const ui::WindowLayout designed;
+    // The outer size is the designed one with or without a frame around it.
+    QCOMPARE(m_window->frameGeometry().size(), designed.window.size());
     QCOMPARE(m_window->viewport()->size(), m_window->size());
-    QCOMPARE(m_window->windowLayout().fontHeight, stored.fontHeight);
-    QCOMPARE(m_window->windowLayout().buttonFontHeight, stored.buttonFontHeight);
-    QCOMPARE(m_window->font().pixelSize(), -stored.fontHeight);
-    QCOMPARE(m_window->drawButton()->font().pixelSize(), -stored.buttonFontHeight);
+    QCOMPARE(m_window->windowLayout().fontHeight, designed.fontHeight);
+    QCOMPARE(m_window->windowLayout().buttonFontHeight, designed.buttonFontHeight);
+    QCOMPARE(m_window->font().pixelSize(), -designed.fontHeight);
+    QCOMPARE(m_window->drawButton()->font().pixelSize(), -designed.buttonFontHeight);
 
-    QCOMPARE(m_window->drawButton()->geometry(), stored.button);
+    QCOMPARE(m_window->drawButton()->geometry(), designed.button);
     const auto& fields = m_window->fields();
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        QCOMPARE(fields[i]->geometry(), stored.fields[i]);
+        QCOMPARE(fields[i]->geometry(), designed.fields[i]);
     }
 }
 

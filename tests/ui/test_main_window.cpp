@@ -273,7 +273,7 @@ void TestMainWindow::scrollBarsMoveTheControlsButNotTheCharts() {
 
 void TestMainWindow::fittedToTheScreensDpi() {
     // Run with QT_FONT_DPI set (a second ctest entry) to see the window
-    // follow the screen; on the stored screen the layout is as stored.
+    // follow the screen; at 96 pixels per inch the layout is as designed.
     const int dpi = qRound(window->screen()->logicalDotsPerInch());
     if (qEnvironmentVariableIsSet("QT_FONT_DPI")) {
         QCOMPARE(dpi, qEnvironmentVariableIntValue("QT_FONT_DPI"));

@@ -17,6 +17,7 @@
 // event is reported; only a generous bound is asserted on it.
 
 #include "charts/draw_charts.h"
+#include "charts/null_surface.h"
 #include "ui/beep.h"
 #include "ui/flat_button.h"
 #include "ui/main_window.h"
@@ -72,17 +73,6 @@ constexpr qsizetype LargestPaste = 1 << 20;
 // The megabyte paste comes early, so that most of the session works on a
 // window whose field held it.
 constexpr int FullPasteAt = 1000;
-
-class NullSurface final : public charts::DrawingSurface {
-public:
-    void repaintWindow() override {}
-    void setPenWidth(std::int32_t) override {}
-    void setPenColour(charts::Colour) override {}
-    void moveTo(std::int32_t, std::int32_t) override {}
-    void lineTo(std::int32_t, std::int32_t) override {}
-    void setBrushColour(charts::Colour) override {}
-    void fillRect(const charts::Rect&) override {}
-};
 
 // Closes every error box and popup menu as soon as it is open, and keeps what
 // the boxes said.
@@ -800,7 +790,7 @@ bool Session::step(int index, Kind kind) {
         for (int press = 0; press < presses; ++press) {
             try {
                 charts::computeFigures(figures, values);
-                NullSurface surface;
+                charts::NullSurface surface;
                 charts::drawCharts(figures, surface);
             } catch (const charts::ArithmeticError& error) {
                 if (boxesBefore + errors >= closer.boxTexts.size()) {

@@ -1,4 +1,4 @@
-// Fitting the stored layout to a screen, and the faces the window's fonts
+// Fitting the designed layout to a screen, and the faces the window's fonts
 // are pinned to.
 
 #include "ui/fonts.h"
@@ -51,14 +51,14 @@ void TestWindowLayout::fittedLayout_data() {
     QTest::addColumn<QRect>("expectedButton");
     QTest::addColumn<int>("expectedButtonFontHeight");
 
-    QTest::newRow("stored screen")
+    QTest::newRow("96 ppi, text height 13")
         << 96 << 13 << -11 << QRect(464, 8, 81, 22) << QRect(464, 136, 81, 25) << -16;
     // The font follows the screen, but a text height of 13 keeps the controls.
     QTest::newRow("120 ppi, same text height")
         << 120 << 13 << -14 << QRect(464, 8, 81, 22) << QRect(464, 136, 81, 25) << -16;
     QTest::newRow("120 ppi, text height 16")
         << 120 << 16 << -14 << QRect(571, 10, 100, 27) << QRect(571, 167, 100, 31) << -20;
-    // A face whose text height is not 13 on the stored screen.
+    // A face whose text height is not 13 at 96 pixels per inch.
     QTest::newRow("96 ppi, text height 15")
         << 96 << 15 << -11 << QRect(535, 9, 93, 25) << QRect(535, 157, 93, 29) << -18;
 }
