@@ -82,6 +82,7 @@ private slots:
     void valueReadsTextOrMinimum_data();
     void valueReadsTextOrMinimum();
     void setValueClampsIntoRange();
+    void valueChangedFollowsTheReading();
     void showsOneLineAtWindowSize();
 
     void typing_data();
@@ -174,6 +175,37 @@ void TestNumberField::setValueClampsIntoRange() {
     QCOMPARE(field.text(), QStringLiteral("3"));
     field.setValue(17);
     QCOMPARE(field.text(), QStringLiteral("17"));
+}
+
+void TestNumberField::valueChangedFollowsTheReading() {
+    FieldPair pair;
+    QVERIFY(pair.activate());
+    QVERIFY(pair.focus(pair.first));
+    NumberField* field = pair.first;
+    QSignalSpy changed(field, &NumberField::valueChanged);
+    const auto announced = [&changed] {
+        QList<int> values;
+        for (const QList<QVariant>& arguments : std::as_const(changed))
+            values += arguments.at(0).toInt();
+        changed.clear();
+        return values;
+    };
+
+    QTest::keyClicks(field, QStringLiteral("2"));
+    QCOMPARE(announced(), (QList<int>{12}));
+    field->setText(QStringLiteral("012"));
+    QCOMPARE(announced(), QList<int>{}); // another text, the same value
+    QTest::keyClick(field, Qt::Key_Up);
+    QCOMPARE(announced(), (QList<int>{13}));
+    field->setText(QStringLiteral("-2000000000"));
+    QCOMPARE(announced(), (QList<int>{-2000000000}));
+    QVERIFY(pair.focus(pair.second)); // brought into range
+    QCOMPARE(announced(), (QList<int>{1}));
+    pair.first->setText(QStringLiteral("abc"));
+    QCOMPARE(announced(), QList<int>{}); // not a number reads as the minimum, 1
+    field->setMinimum(3);
+    QCOMPARE(announced(), (QList<int>{3}));
+    QCOMPARE(field->property("value").toInt(), 3);
 }
 
 void TestNumberField::showsOneLineAtWindowSize() {
