@@ -10,9 +10,7 @@
 #include <QScreen>
 #include <QtTest>
 
-#include <xcb/xcb.h>
-
-#include <cstring>
+#include "tools/close_window.h"
 
 namespace {
 
@@ -55,30 +53,6 @@ QImage clientArea() {
         ->grabWindow(0, clientOrigin.x(), clientOrigin.y(), 560, 455)
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
-}
-
-// Asks a window to close as a window manager's close button does.
-void requestClose(xcb_window_t window) {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    auto atom = [connection](const char* name) {
-        const xcb_intern_atom_cookie_t cookie =
-            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
-        const xcb_atom_t result = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return result;
-    };
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom("WM_PROTOCOLS");
-    event.data.data32[0] = atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
-    xcb_disconnect(connection);
 }
 
 } // namespace
@@ -196,7 +170,7 @@ void TestEndToEnd::closingTheWindowEndsTheProgramWithCodeZero() {
     // Asked again each second: a request that arrives while the program is
     // still busy with the last press must not leave the test hanging.
     for (int attempt = 0; attempt < 10 && program.state() != QProcess::NotRunning; ++attempt) {
-        requestClose(static_cast<xcb_window_t>(mainWindow.toULong()));
+        tools::requestClose(static_cast<std::uint32_t>(mainWindow.toULong()));
         program.waitForFinished(1000);
     }
     QVERIFY2(program.state() == QProcess::NotRunning,
