@@ -8,6 +8,12 @@ build_dir="$repo_root/build"
 build_packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation)
 # What the tests need on top: GoogleTest, an X server and real X input.
 test_packages=(libgtest-dev libxcb1-dev xvfb xauth xdotool x11-utils)
+# What the package check needs on top of building: dpkg-deb and cpack's
+# dependency list (dpkg-dev), lintian, hardening-check (devscripts), the
+# desktop entry and AppStream validators, and an X server with real X input
+# and the XCB headers for the program that closes the window.
+package_check_packages=(dpkg-dev lintian devscripts desktop-file-utils appstream xvfb xauth xdotool
+    libxcb1-dev)
 
 missing_packages() {
     local package

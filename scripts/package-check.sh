@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# Builds the Debian package of fivecharts, installs it on this machine and
-# checks the installed program: /usr/bin/fivecharts opens its window
-# "Дивелан" (under Xvfb when there is no display) and exits with 0 when the
-# window is closed, and the installed desktop entry and AppStream metainfo
-# pass their validators. Installs whatever it needs first. Exits non-zero,
-# saying what failed, on any failure; a second run rebuilds only what changed
-# and installs the package afresh.
+# Builds the Debian package of fivecharts (cpack -G DEB in a Release build in
+# build-pkg-deb/) and checks what it holds without installing it: unpacks it
+# into a temporary folder, runs lintian (any error or warning fails) and the
+# desktop entry and AppStream validators, checks that the files a desktop
+# package needs are there, that the binary is hardened, and starts the
+# unpacked program (under Xvfb when there is no display), closes its window
+# "Дивелан" and expects exit code 0.
+#
+# Only on a throwaway machine (CI=true) or when asked
+# (FIVECHARTS_PACKAGE_INSTALL=1) does it also install the package with apt,
+# check the installed program the same way and remove the package again.
+# Installs whatever it needs first. Exits non-zero, saying what failed, on
+# any failure; a second run rebuilds only what changed.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 package_build_dir="$repo_root/build-pkg-deb"
+close_window="$package_build_dir/tools/close_window"
 app_id=io.github.fivecharts.FiveCharts
-# What checking the installed package needs on top of building it.
-check_packages=(dpkg-dev desktop-file-utils appstream xvfb xauth xdotool python3-xlib)
+expected_files=(
+    usr/bin/fivecharts
+    "usr/share/applications/$app_id.desktop"
+    "usr/share/icons/hicolor/32x32/apps/$app_id.png"
+    "usr/share/icons/hicolor/scalable/apps/$app_id.svg"
+    "usr/share/metainfo/$app_id.metainfo.xml"
+    usr/share/man/man1/fivecharts.1.gz
+    usr/share/doc/fivecharts/copyright
+    usr/share/doc/fivecharts/changelog.gz
+)
 
 fail() {
     echo "package-check: FAILED: $*" >&2
@@ -23,47 +38,29 @@ as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
 
-# Closes a window the way a window manager's close button does: a
-# WM_DELETE_WINDOW message (xdotool's windowclose destroys the window instead,
-# and the program would never see a close). Debian's own Python, where
-# python3-xlib is.
-close_window() {
-    /usr/bin/python3 - "$1" <<'EOF'
-import sys
-from Xlib import X, display
-from Xlib.protocol import event
-
-d = display.Display()
-window = d.create_resource_object("window", int(sys.argv[1]))
-protocols = d.intern_atom("WM_PROTOCOLS")
-delete = d.intern_atom("WM_DELETE_WINDOW")
-window.send_event(event.ClientMessage(window=window, client_type=protocols,
-                                      data=(32, [delete, X.CurrentTime, 0, 0, 0])))
-d.flush()
-EOF
-}
-
 # Ends the program after a failed check, so that no window is left behind.
 stop_program() {
     kill "$1" 2>/dev/null || true
     wait "$1" 2>/dev/null || true
 }
 
-# Starts the installed program, finds its window, checks the title, closes it
-# and checks the exit code. Needs DISPLAY.
+# Starts the program $1, finds its window, checks the title, closes it as a
+# window manager would and checks the exit code. Needs DISPLAY.
 check_window() {
+    local program=$1
     # Cyrillic window titles need a UTF-8 locale to reach the X server intact.
     export LANG=C.UTF-8 LC_ALL=C.UTF-8
+    export DBUS_SESSION_BUS_ADDRESS=disabled:
     local runtime
     runtime=$(mktemp -d)
     export XDG_RUNTIME_DIR="$runtime"
-    /usr/bin/fivecharts &
+    "$program" &
     local pid=$!
     local window
     window=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" | head -n 1) || true
     if [ -z "$window" ]; then
         stop_program "$pid"
-        fail "/usr/bin/fivecharts showed no window within 30 s"
+        fail "$program showed no window within 30 s"
     fi
     local title
     title=$(xdotool getwindowname "$window")
@@ -71,7 +68,7 @@ check_window() {
         stop_program "$pid"
         fail "the window's title is '$title', not 'Дивелан'"
     fi
-    close_window "$window" || {
+    "$close_window" "$window" || {
         stop_program "$pid"
         fail "could not ask the window to close"
     }
@@ -82,28 +79,45 @@ check_window() {
     done
     if kill -0 "$pid" 2>/dev/null; then
         stop_program "$pid"
-        fail "/usr/bin/fivecharts is still running 10 s after its window was closed"
+        fail "$program is still running 10 s after its window was closed"
     fi
     local status=0
     wait "$pid" || status=$?
-    [ "$status" -eq 0 ] || fail "/usr/bin/fivecharts exited with $status after its window was closed"
+    [ "$status" -eq 0 ] || fail "$program exited with $status after its window was closed"
     rm -rf "$runtime"
-    echo "package-check: the window 'Дивелан' opened and closed; exit code 0"
+    echo "package-check: $program opened the window 'Дивелан' and closed it; exit code 0"
 }
 
-# The window part alone, under the X server the first part started.
+# The window part alone, under the X server the caller started.
 if [ "${1:-}" = "--check-window" ]; then
-    check_window
+    check_window "$2"
     exit 0
 fi
 
-ensure_packages "${build_packages[@]}" "${check_packages[@]}"
+run_window_check() {
+    if [ -n "${DISPLAY:-}" ]; then
+        bash "${BASH_SOURCE[0]}" --check-window "$1" || exit 1
+    else
+        xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
+            bash "${BASH_SOURCE[0]}" --check-window "$1" || exit 1
+    fi
+}
+
+# True when the gzip file $1 was made with -9n: no file name and no time in
+# its header, and the maximum-compression flag, so that the same text always
+# gives the same bytes.
+made_with_gzip_9n() {
+    [ "$(head -c 9 "$1" | od -An -tx1 | tr -d ' \n')" = "1f8b08000000000002" ]
+}
+
+ensure_packages "${build_packages[@]}" "${package_check_packages[@]}"
 
 if [ ! -f "$package_build_dir/CMakeCache.txt" ]; then
     cmake -S "$repo_root" -B "$package_build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_TESTING=OFF || fail "configuring $package_build_dir"
 fi
 cmake --build "$package_build_dir" || fail "building in $package_build_dir"
+[ -x "$close_window" ] || fail "no $close_window (are the XCB headers, libxcb1-dev, installed?)"
 rm -f "$package_build_dir"/fivecharts_*.deb
 (cd "$package_build_dir" && cpack -G DEB) || fail "cpack -G DEB"
 debs=("$package_build_dir"/fivecharts_*.deb)
@@ -111,27 +125,88 @@ debs=("$package_build_dir"/fivecharts_*.deb)
 deb=${debs[0]}
 echo "package-check: built $deb"
 
-# --reinstall: the version stays the same from build to build, and apt would
-# otherwise keep the package a previous run installed.
-DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --reinstall "$deb" ||
-    fail "apt-get install $deb"
-[ -x /usr/bin/fivecharts ] || fail "the package installed no /usr/bin/fivecharts"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+unpacked="$work/root"
+dpkg-deb -c "$deb" || fail "dpkg-deb -c $deb"
+dpkg-deb -x "$deb" "$unpacked" || fail "dpkg-deb -x $deb"
+dpkg-deb -e "$deb" "$work/control" || fail "dpkg-deb -e $deb"
 
-desktop_entry=/usr/share/applications/$app_id.desktop
-metainfo=/usr/share/metainfo/$app_id.metainfo.xml
-for file in "$desktop_entry" "$metainfo" \
-    "/usr/share/icons/hicolor/32x32/apps/$app_id.png" \
-    "/usr/share/icons/hicolor/scalable/apps/$app_id.svg"; do
-    [ -f "$file" ] || fail "the package installed no $file"
+# Errors and warnings fail; information and pedantic notes are shown.
+lintian --fail-on error,warning --display-info --pedantic "$deb" 2> >(grep -v 'root privileges' >&2) ||
+    fail "lintian reports errors or warnings on $deb"
+echo "package-check: lintian reports no errors or warnings"
+
+for file in "${expected_files[@]}"; do
+    [ -f "$unpacked/$file" ] || fail "the package holds no /$file"
 done
-desktop-file-validate "$desktop_entry" || fail "desktop-file-validate $desktop_entry"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate --no-net $metainfo"
-echo "package-check: the installed desktop entry and metainfo are valid"
+[ -x "$unpacked/usr/bin/fivecharts" ] || fail "/usr/bin/fivecharts is not executable"
+for file in usr/share/man/man1/fivecharts.1.gz usr/share/doc/fivecharts/changelog.gz; do
+    made_with_gzip_9n "$unpacked/$file" || fail "/$file is not compressed with gzip -9n"
+done
+# Made-up addresses and hosts have no place in a package.
+if grep -rlF '.example' "$unpacked" "$work/control"; then
+    fail "the package names a .example address or host (in the files above; a build folder" \
+        "configured before may still hold an old default: remove $package_build_dir)"
+fi
 
-if [ -n "${DISPLAY:-}" ]; then
-    bash "${BASH_SOURCE[0]}" --check-window || exit 1
-else
-    xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash "${BASH_SOURCE[0]}" --check-window ||
-        exit 1
+# The copyright file is machine-readable and carries the licence in LICENSE.
+copyright="$unpacked/usr/share/doc/fivecharts/copyright"
+[ "$(head -n 1 "$copyright")" = \
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" ] ||
+    fail "/usr/share/doc/fivecharts/copyright is not in the machine-readable format"
+diff <(sed -n '/^Permission/,$p' "$repo_root/LICENSE") \
+    <(sed -n '/^License: Expat$/,$p' "$copyright" | sed -n '/^ Permission/,$p' |
+        sed 's/^ //; s/^\.$//') ||
+    fail "the licence in /usr/share/doc/fivecharts/copyright is not the one in LICENSE"
+# The changelog's latest entry is this package's version.
+zcat "$unpacked/usr/share/doc/fivecharts/changelog.gz" >"$work/changelog"
+changelog_version=$(dpkg-parsechangelog -l "$work/changelog" -S Version)
+package_version=$(dpkg-deb -f "$deb" Version)
+[ "$changelog_version" = "$package_version" ] ||
+    fail "the changelog's latest entry is $changelog_version, the package is $package_version"
+
+desktop-file-validate "$unpacked/usr/share/applications/$app_id.desktop" ||
+    fail "desktop-file-validate $app_id.desktop"
+appstreamcli validate --no-net "$unpacked/usr/share/metainfo/$app_id.metainfo.xml" ||
+    fail "appstreamcli validate --no-net $app_id.metainfo.xml"
+echo "package-check: the package's files are there and its desktop entry and metainfo are valid"
+
+# Hardening: PIE, stack protector, relro and bind-now, as hardening-check
+# sees them in the binary. Its fortify test fails wherever every checkable
+# call has a size known only at run time, as here, so the compile commands
+# are checked for -D_FORTIFY_SOURCE=2 instead.
+hardening-check --nofortify --nocfprotection "$unpacked/usr/bin/fivecharts" ||
+    fail "/usr/bin/fivecharts lacks some of Debian's hardening"
+for flag in -D_FORTIFY_SOURCE=2 -fstack-protector-strong; do
+    if grep '"command"' "$package_build_dir/compile_commands.json" | grep -v -q -e "$flag"; then
+        fail "some files of the package build are compiled without $flag"
+    fi
+done
+
+# The package's program, unpacked: it needs nothing from the package but its
+# own binary.
+run_window_check "$unpacked/usr/bin/fivecharts"
+
+if [ "${CI:-}" = "true" ] || [ "${FIVECHARTS_PACKAGE_INSTALL:-}" = "1" ]; then
+    # Removed again however the check ends.
+    trap 'DEBIAN_FRONTEND=noninteractive as_root apt-get purge -y -qq fivecharts >/dev/null || true
+          rm -rf "$work"' EXIT
+    # --reinstall: the version stays the same from build to build.
+    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends \
+        --reinstall "$deb" || fail "apt-get install $deb"
+    for file in "${expected_files[@]}"; do
+        [ -f "/$file" ] || fail "the installed package put no /$file"
+    done
+    run_window_check /usr/bin/fivecharts
+    DEBIAN_FRONTEND=noninteractive as_root apt-get purge -y -qq fivecharts ||
+        fail "apt-get purge fivecharts"
+    if dpkg-query -W -f='${Status}' fivecharts 2>/dev/null | grep -q 'install ok installed'; then
+        fail "fivecharts is still installed after apt-get purge"
+    fi
+    echo "package-check: installed with apt, started, closed and removed again"
+elif dpkg-query -W -f='${Status}' fivecharts 2>/dev/null | grep -q 'install ok installed'; then
+    echo "package-check: note: fivecharts is installed on this machine, not by this check" \
+        "(apt-get remove fivecharts removes it)"
 fi
 echo "package-check: passed"
