@@ -103,6 +103,18 @@ run_window_check() {
     fi
 }
 
+package_installed() {
+    dpkg-query -W -f='${Status}' fivecharts 2>/dev/null | grep -q 'install ok installed'
+}
+
+# Takes the package off the machine again, if it is there.
+remove_package() {
+    if package_installed; then
+        DEBIAN_FRONTEND=noninteractive as_root apt-get purge -y -qq -o DPkg::Lock::Timeout=300 \
+            fivecharts
+    fi
+}
+
 # True when the gzip file $1 was made with -9n: no file name and no time in
 # its header, and the maximum-compression flag, so that the same text always
 # gives the same bytes.
@@ -190,22 +202,19 @@ run_window_check "$unpacked/usr/bin/fivecharts"
 
 if [ "${CI:-}" = "true" ] || [ "${FIVECHARTS_PACKAGE_INSTALL:-}" = "1" ]; then
     # Removed again however the check ends.
-    trap 'DEBIAN_FRONTEND=noninteractive as_root apt-get purge -y -qq fivecharts >/dev/null || true
-          rm -rf "$work"' EXIT
-    # --reinstall: the version stays the same from build to build.
+    trap 'remove_package >/dev/null || true; rm -rf "$work"' EXIT
+    # --reinstall: the version stays the same from build to build. Another
+    # apt on the machine is waited for.
     DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends \
-        --reinstall "$deb" || fail "apt-get install $deb"
+        -o DPkg::Lock::Timeout=300 --reinstall "$deb" || fail "apt-get install $deb"
     for file in "${expected_files[@]}"; do
         [ -f "/$file" ] || fail "the installed package put no /$file"
     done
     run_window_check /usr/bin/fivecharts
-    DEBIAN_FRONTEND=noninteractive as_root apt-get purge -y -qq fivecharts ||
-        fail "apt-get purge fivecharts"
-    if dpkg-query -W -f='${Status}' fivecharts 2>/dev/null | grep -q 'install ok installed'; then
-        fail "fivecharts is still installed after apt-get purge"
-    fi
+    remove_package || fail "apt-get purge fivecharts"
+    ! package_installed || fail "fivecharts is still installed after apt-get purge"
     echo "package-check: installed with apt, started, closed and removed again"
-elif dpkg-query -W -f='${Status}' fivecharts 2>/dev/null | grep -q 'install ok installed'; then
+elif package_installed; then
     echo "package-check: note: fivecharts is installed on this machine, not by this check" \
         "(apt-get remove fivecharts removes it)"
 fi
