@@ -36,8 +36,8 @@ bool requestClose(std::uint32_t window) {
         xcb_disconnect(connection);
         return false;
     }
-    const bool exists = windowExists(connection, window);
-    if (exists) {
+    bool sent = false;
+    if (windowExists(connection, window)) {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
@@ -45,12 +45,17 @@ bool requestClose(std::uint32_t window) {
         event.type = internAtom(connection, "WM_PROTOCOLS");
         event.data.data32[0] = internAtom(connection, "WM_DELETE_WINDOW");
         event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&event));
-        xcb_flush(connection);
+        // Checked, so that the connection stays open until the server has
+        // handled the request: closed straight after a flush, it lost about
+        // one request in ten under Xvfb.
+        xcb_generic_error_t* error = xcb_request_check(
+            connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                               reinterpret_cast<const char*>(&event)));
+        sent = error == nullptr;
+        std::free(error);
     }
     xcb_disconnect(connection);
-    return exists;
+    return sent;
 }
 
 } // namespace tools

@@ -10,9 +10,9 @@
 
 namespace tools {
 
-// Sends the request over a connection of its own to the display in DISPLAY.
-// False, with nothing sent, when no display can be opened or the window does
-// not exist.
+// Sends the request over a connection of its own to the display in DISPLAY
+// and returns once the X server has handled it. False when no display can be
+// opened, the window does not exist or the server refused the request.
 bool requestClose(std::uint32_t window);
 
 } // namespace tools
