@@ -51,7 +51,7 @@ take_screenshot() {
     click 504 148
     # Let the press and the repaint through before grabbing.
     sleep 1
-    "$build_dir/tests/app/screen_grab" "$output" "$client_x" "$client_y" \
+    "$build_dir/tools/screen_grab" "$output" "$client_x" "$client_y" \
         "$client_width" "$client_height" || fail "screen_grab"
     echo "screenshot: wrote $output"
 }
@@ -62,8 +62,8 @@ if [ "${1:-}" = "--inside-xvfb" ]; then
 fi
 
 ensure_packages "${build_packages[@]}" "${test_packages[@]}"
-# The grabber is built with the tests.
-configure -DBUILD_TESTING=ON
+# The grabber (tools/) needs the XCB headers of the test packages.
+configure
 cmake --build "$build_dir" --target fivecharts screen_grab
 mkdir -p "$(dirname "$output")"
 xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash "${BASH_SOURCE[0]}" --inside-xvfb

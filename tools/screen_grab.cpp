@@ -1,6 +1,6 @@
 // screen_grab OUT.png [X Y W H]: saves what the X server shows (the whole
-// screen, or the given rectangle of it) as a PNG. The end-to-end tests use it
-// to look at the real window of another process, as a person would.
+// screen, or the given rectangle of it) as a PNG. scripts/screenshot.sh uses
+// it to take the README's picture of the real window.
 
 #include <QGuiApplication>
 #include <QPixmap>
