@@ -6,8 +6,9 @@ build_dir="$repo_root/build"
 
 # What building and running the program needs from Debian.
 build_packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation)
-# What the tests need on top: GoogleTest, an X server and real X input.
-test_packages=(libgtest-dev libxcb1-dev xvfb xauth xdotool x11-utils)
+# What the tests need on top: GoogleTest, an X server, real X input and a
+# window manager.
+test_packages=(libgtest-dev libxcb1-dev xvfb xauth xdotool x11-utils openbox)
 
 missing_packages() {
     local package
