@@ -8,8 +8,8 @@ namespace charts {
 // An 80-bit extended-precision number: sign, 64-bit significand, binary
 // exponent. The chart figures are defined in this arithmetic, and long double
 // has this format only on x86 compilers that use the x87 unit, so the few
-// operations the figures need are done here in integer arithmetic and come
-// out bit for bit the same on every CPU and compiler.
+// operations the shares and scales need are done here in integer arithmetic
+// and come out bit for bit the same on every CPU and compiler.
 //
 // Every result is rounded to 64 significand bits, to nearest with ties to
 // even. The exponent is kept in a wide integer: the figures never come near

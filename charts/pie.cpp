@@ -7,9 +7,12 @@ namespace charts {
 
 namespace {
 
-// Double precision gives the same 628 end points as extended precision; the
-// end points are pinned by a checked-in table in the tests, so a libm that
-// moved one would be caught.
+// Double precision gives the same 628 end points as extended precision, and
+// so does any libm good to about an ulp, fused multiply-add or not: apart
+// from step 0, which is exact, no end point lies within 1.9e-5 of a whole
+// number, and the roundings move one by less than 1e-13. Unlike the shares
+// and scales, this is floating point, so the tests pin the end points in a
+// checked-in table: a libm that moved one would be caught.
 Point computeEndPoint(std::int32_t step) {
     const double angle = 0.01 * step;
     // Both lie within 15..135, so the conversions are in range.

@@ -6,8 +6,9 @@ build_dir="$repo_root/build"
 
 # What building and running the program needs from Debian.
 build_packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation)
-# What the tests need on top: GoogleTest, an X server and real X input.
-test_packages=(libgtest-dev libxcb1-dev xvfb xauth xdotool x11-utils)
+# What the tests need on top: GoogleTest, an X server, real X input and a
+# window manager.
+test_packages=(libgtest-dev libxcb1-dev xvfb xauth xdotool x11-utils openbox)
 # What the package check needs on top of building: dpkg-deb and cpack's
 # dependency list (dpkg-dev), lintian, hardening-check (devscripts), the
 # desktop entry and AppStream validators, and an X server with real X input

@@ -47,6 +47,15 @@ const FiguresRow figureRows[] = {
     {"largest_201", {1, 1, 201, 1, 1}, 205, {3, 3, 615, 3, 3}, 201, 0, 0},
     // A negative sum with a value above 0 draws whatever shapes result.
     {"negative_sum", {1, 1, 1, 1, -10}, -6, {-104, -104, -104, -104, 1046}, 1, 140, 200},
+    // The largest value in each position the rows above leave out, alone and
+    // shared: a scan that skips a position gets one of these wrong.
+    {"largest_second", {3, 9, 4, 1, 2}, 19, {99, 297, 132, 33, 66}, 9, 15, 22},
+    {"largest_fourth", {5, 2, 6, 12, 1}, 26, {120, 48, 144, 289, 24}, 12, 11, 16},
+    {"equal_largest_second_and_fourth", {4, 7, 2, 7, 6}, 26, {96, 169, 48, 169, 144}, 7, 20, 28},
+    {"equal_largest_first_third_fourth", {7, 3, 7, 7, 2}, 26, {169, 72, 169, 169, 48}, 7, 20, 28},
+    {"equal_largest_last_three", {2, 3, 7, 7, 7}, 26, {48, 72, 169, 169, 169}, 7, 20, 28},
+    // The only value above 0 among negative ones.
+    {"only_fourth_above_zero", {-2, -7, -1, 31, -5}, 16, {-78, -274, -39, 1216, -196}, 31, 4, 6},
 };
 
 class Figures : public testing::TestWithParam<FiguresRow> {};
@@ -67,17 +76,6 @@ TEST_P(Figures, ComeOutAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Press, Figures, testing::ValuesIn(figureRows),
                          [](const auto& rowInfo) { return std::string(rowInfo.param.name); });
-
-TEST(Figures, EqualLargestValuesGiveTheSameResultInAnyPosition) {
-    ChartFigures first;
-    ChartFigures last;
-    computeFigures(first, {7, 3, 7, 7, 2});
-    computeFigures(last, {2, 3, 7, 7, 7});
-    EXPECT_EQ(first.largest, 7);
-    EXPECT_EQ(last.largest, 7);
-    EXPECT_EQ(first.lineFactor, last.lineFactor);
-    EXPECT_EQ(first.barFactor, last.barFactor);
-}
 
 // A failure leaves the figure it was computing unstored, keeps those this
 // press already computed, and leaves the rest as the previous press left them.

@@ -105,6 +105,17 @@ long double toLongDouble(const Extended& e) {
     return e.isNegative() ? -magnitude : magnitude;
 }
 
+// value * (628.0 / sum) as a unit that computes in double does it. Where the
+// compiler evaluates double expressions in a wider format (FLT_EVAL_METHOD 2:
+// the x87 unit of 32-bit x86), the stores to volatile doubles round each step
+// to double. For the pairs checked one by one below, rounding to 64 bits
+// first and then to 53 gives the same doubles as rounding once.
+std::int32_t doublePrecisionSector(std::int32_t value, std::int32_t sum) {
+    volatile double factor = 628.0 / sum;
+    volatile double product = value * factor;
+    return static_cast<std::int32_t>(product);
+}
+
 std::optional<std::int32_t> hardwareTrunc(long double x) {
     const long double t = std::trunc(x);
     if (t < -2147483648.0L || t > 2147483647.0L) {
@@ -124,12 +135,11 @@ TEST(ExtendedAgainstHardware, EverySectorOfTheFieldRange) {
         const Extended factor = quotient(628, sum);
         const long double hardwareFactor = 628.0L / static_cast<long double>(sum);
         ASSERT_EQ(toLongDouble(factor), hardwareFactor) << sum;
-        const double doubleFactor = 628.0 / sum;
         for (std::int32_t value = 1 + sum % 7; value <= 10000; value += 97) {
             const auto sector = (Extended::fromInt32(value) * factor).truncToInt32().value_or(-1);
             const auto expected = static_cast<std::int32_t>(value * hardwareFactor);
             ASSERT_EQ(sector, expected) << "value " << value << ", sum " << sum;
-            if (static_cast<std::int32_t>(value * doubleFactor) != expected) {
+            if (doublePrecisionSector(value, sum) != expected) {
                 ++pairsWhereDoubleDiffers;
             }
         }
@@ -144,8 +154,7 @@ TEST(ExtendedAgainstHardware, PairsWhereDoublePrecisionIsWrong) {
     }
     for (const auto& [value, sum] : {std::pair{7167, 9556}, {21, 28}, {45, 60}}) {
         const long double hardware = value * (628.0L / sum);
-        EXPECT_NE(static_cast<std::int32_t>(value * (628.0 / sum)),
-                  static_cast<std::int32_t>(hardware));
+        EXPECT_NE(doublePrecisionSector(value, sum), static_cast<std::int32_t>(hardware));
         EXPECT_EQ(scaled(628, sum, value).truncToInt32(), static_cast<std::int32_t>(hardware));
     }
 }

@@ -13,6 +13,11 @@ constexpr std::array<charts::Point, 628> pinnedEndPoints{{
 #include "tests/charts/pie_end_points.inc"
 }};
 
+// The closest any exact end point but the first comes to a whole number is
+// 1.902409e-5 (step 157: y = 134.99998097591...), worked out for the angle
+// the program forms (0.01 * step in double) both in long double and at 50
+// digits. Moving one takes an error in cos or sin of 3e-7, over 1e9 ulps:
+// the table holds on any sound platform and catches one that is not.
 TEST(PieEndPoints, MatchThePinnedTable) {
     for (std::int32_t step = 0; step < charts::PieSteps; ++step) {
         EXPECT_EQ(charts::pieEndPoint(step), pinnedEndPoints[static_cast<std::size_t>(step)])
