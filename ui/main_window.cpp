@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include "charts/draw_charts.h"
+#include "ui/accessibility.h"
 #include "ui/error_report.h"
 #include "ui/flat_button.h"
 #include "ui/fonts.h"
@@ -18,6 +19,7 @@ MainWindow::MainWindow(const WindowLayout& layout, QWidget* parent)
     : QAbstractScrollArea(parent)
     , m_layout(layout)
     , m_canvas(viewport()) {
+    installAccessibleInterfaces();
     setWindowTitle(QStringLiteral("Дивелан"));
     setFont(layoutFont(m_layout.fontFamily, m_layout.fontHeight));
     setFrameShape(QFrame::NoFrame);
@@ -41,7 +43,7 @@ MainWindow::MainWindow(const WindowLayout& layout, QWidget* parent)
         // the value again would only lay the same text out a second time.
         m_fields[i] = new NumberField(viewport());
         // No labels: a screen reader tells the fields apart by these.
-        m_fields[i]->setAccessibleName(QStringLiteral("Значение %1").arg(i + 1));
+        m_fields[i]->setAccessibleFieldName(QStringLiteral("Значение %1").arg(i + 1));
         if (i > 0) {
             QWidget::setTabOrder(m_fields[i - 1], m_fields[i]);
         }

@@ -293,4 +293,10 @@ void NumberField::resizeEvent(QResizeEvent* event) {
     placeButtons();
 }
 
+void NumberField::setAccessibleFieldName(const QString& name) {
+    setAccessibleName(name);
+    m_upButton->setAccessibleName(name + QStringLiteral(": увеличить"));
+    m_downButton->setAccessibleName(name + QStringLiteral(": уменьшить"));
+}
+
 } // namespace ui

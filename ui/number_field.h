@@ -44,6 +44,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // Names the field for screen readers, and its up and down buttons after it.
+    void setAccessibleFieldName(const QString& name);
+
 public slots:
     void stepUp();
     void stepDown();

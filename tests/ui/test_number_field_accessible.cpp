@@ -1,0 +1,163 @@
+// A numeric field as assistive technology sees it through Qt: a spin button
+// whose value is what a press reads, set as stepping sets it, with its text
+// readable and editable and its two buttons as its only children.
+
+#include "ui/accessibility.h"
+#include "ui/number_field.h"
+
+#include <QAccessible>
+#include <QtTest>
+
+#include <limits>
+
+using ui::NumberField;
+
+namespace {
+
+QAccessibleInterface* accessibleOf(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+} // namespace
+
+class TestNumberFieldAccessible : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void isASpinButtonWithItsButtonsAsChildren();
+    void valueIsWhatAPressReads_data();
+    void valueIsWhatAPressReads();
+    void settingTheValueWritesItAsSteppingDoes_data();
+    void settingTheValueWritesItAsSteppingDoes();
+    void textCanBeReadAndEdited();
+};
+
+void TestNumberFieldAccessible::initTestCase() {
+    ui::installAccessibleInterfaces();
+}
+
+void TestNumberFieldAccessible::isASpinButtonWithItsButtonsAsChildren() {
+    NumberField field;
+    field.setAccessibleFieldName(QStringLiteral("Значение 3"));
+    QAccessibleInterface* spin = accessibleOf(&field);
+    QVERIFY(spin != nullptr);
+    QCOMPARE(spin->role(), QAccessible::SpinBox);
+    QCOMPARE(spin->text(QAccessible::Name), QStringLiteral("Значение 3"));
+    QVERIFY(spin->state().editable);
+    QVERIFY(!spin->state().multiLine);
+    QVERIFY(spin->valueInterface() != nullptr);
+    QVERIFY(spin->textInterface() != nullptr);
+    QVERIFY(spin->editableTextInterface() != nullptr);
+
+    QCOMPARE(spin->childCount(), 2);
+    const QString names[] = {QStringLiteral("Значение 3: увеличить"),
+                             QStringLiteral("Значение 3: уменьшить")};
+    for (int i = 0; i < 2; ++i) {
+        QAccessibleInterface* button = spin->child(i);
+        QVERIFY(button != nullptr);
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->text(QAccessible::Name), names[i]);
+        QCOMPARE(button->parent(), spin);
+        QCOMPARE(spin->indexOfChild(button), i);
+    }
+
+    // The buttons' Press steps the field.
+    spin->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(field.text(), QStringLiteral("2"));
+    spin->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    spin->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(field.text(), QStringLiteral("1"));
+}
+
+void TestNumberFieldAccessible::valueIsWhatAPressReads_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("a number in range") << QStringLiteral("250") << 250;
+    QTest::newRow("past the maximum, unclamped") << QStringLiteral("20000") << 20000;
+    QTest::newRow("below the minimum, unclamped") << QStringLiteral("-4") << -4;
+    QTest::newRow("hexadecimal") << QStringLiteral("  $1F") << 31;
+    QTest::newRow("no number reads as the minimum") << QStringLiteral("12.5") << 1;
+    QTest::newRow("empty") << QString() << 1;
+}
+
+void TestNumberFieldAccessible::valueIsWhatAPressReads() {
+    QFETCH(QString, text);
+    QFETCH(int, value);
+
+    NumberField field;
+    field.setText(text);
+    QAccessibleValueInterface* spin = accessibleOf(&field)->valueInterface();
+    QCOMPARE(spin->currentValue().toInt(), value);
+    QCOMPARE(spin->minimumValue().toInt(), 1);
+    QCOMPARE(spin->maximumValue().toInt(), 10000);
+    QCOMPARE(spin->minimumStepSize().toInt(), 1);
+}
+
+void TestNumberFieldAccessible::settingTheValueWritesItAsSteppingDoes_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+
+    const double infinity = std::numeric_limits<double>::infinity();
+    QTest::newRow("in range") << QVariant(42) << QStringLiteral("42");
+    QTest::newRow("past the maximum") << QVariant(20000) << QStringLiteral("10000");
+    QTest::newRow("below the minimum") << QVariant(0) << QStringLiteral("1");
+    QTest::newRow("far past 32 bits") << QVariant(1e300) << QStringLiteral("10000");
+    QTest::newRow("far below 32 bits") << QVariant(-1e300) << QStringLiteral("1");
+    QTest::newRow("infinity") << QVariant(infinity) << QStringLiteral("10000");
+    QTest::newRow("a fraction rounds") << QVariant(2.6) << QStringLiteral("3");
+    // Nothing to write: the text stays as it was.
+    QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN())
+                                  << QStringLiteral("abc");
+    QTest::newRow("not numeric") << QVariant(QStringLiteral("five")) << QStringLiteral("abc");
+}
+
+void TestNumberFieldAccessible::settingTheValueWritesItAsSteppingDoes() {
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+
+    NumberField field;
+    field.setText(QStringLiteral("abc"));
+    accessibleOf(&field)->valueInterface()->setCurrentValue(value);
+    QCOMPARE(field.text(), text);
+}
+
+void TestNumberFieldAccessible::textCanBeReadAndEdited() {
+    NumberField field;
+    field.setText(QStringLiteral("123"));
+    QAccessibleInterface* spin = accessibleOf(&field);
+    QAccessibleTextInterface* text = spin->textInterface();
+    QAccessibleEditableTextInterface* editable = spin->editableTextInterface();
+
+    QCOMPARE(text->characterCount(), 3);
+    QCOMPARE(text->text(0, 3), QStringLiteral("123"));
+    QCOMPARE(text->text(1, -1), QStringLiteral("23"));
+    QCOMPARE(text->cursorPosition(), 3); // setText leaves the caret at the end
+
+    text->setSelection(0, 1, 3);
+    QCOMPARE(text->selectionCount(), 1);
+    int start = -1;
+    int end = -1;
+    text->selection(0, &start, &end);
+    QCOMPARE(start, 1);
+    QCOMPARE(end, 3);
+    QCOMPARE(field.textCursor().selectedText(), QStringLiteral("23"));
+    text->removeSelection(0);
+    QCOMPARE(text->selectionCount(), 0);
+
+    // Edits land in the field's text, and the value reads them as a press.
+    editable->insertText(3, QStringLiteral("4"));
+    QCOMPARE(field.text(), QStringLiteral("1234"));
+    editable->deleteText(0, 1);
+    QCOMPARE(field.text(), QStringLiteral("234"));
+    editable->replaceText(0, text->characterCount(), QStringLiteral("20000"));
+    QCOMPARE(field.text(), QStringLiteral("20000"));
+    QCOMPARE(spin->valueInterface()->currentValue().toInt(), 20000);
+    // Offsets past the text are held to it.
+    editable->insertText(99, QStringLiteral("7"));
+    QCOMPARE(field.text(), QStringLiteral("200007"));
+}
+
+QTEST_MAIN(TestNumberFieldAccessible)
+#include "test_number_field_accessible.moc"

@@ -1,0 +1,28 @@
+#include "ui/accessibility.h"
+
+#include "ui/number_field.h"
+#include "ui/number_field_accessible.h"
+
+#include <QAccessible>
+
+namespace ui {
+
+namespace {
+
+// Qt asks the most recently installed factory first, once for each class
+// from the object's own up to QObject; the first answer wins.
+QAccessibleInterface* programWidgets(const QString& /*className*/, QObject* object) {
+    if (auto* field = qobject_cast<NumberField*>(object)) {
+        return new NumberFieldAccessible(field);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void installAccessibleInterfaces() {
+    // Qt keeps a factory once however often it is installed.
+    QAccessible::installFactory(programWidgets);
+}
+
+} // namespace ui

@@ -1,0 +1,230 @@
+#include "ui/number_field_accessible.h"
+
+#include "ui/number_field.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+NumberFieldAccessible::NumberFieldAccessible(NumberField* field)
+    : QAccessibleWidget(field, QAccessible::SpinBox) {
+    // A screen reader hears of a new value however it came: typing, pasting,
+    // stepping or this interface. The field outlives its interface.
+    QObject::connect(field, &NumberField::valueChanged, field, [field](std::int32_t value) {
+        QAccessibleValueChangeEvent event(field, value);
+        QAccessible::updateAccessibility(&event);
+    });
+}
+
+NumberField* NumberFieldAccessible::field() const {
+    return static_cast<NumberField*>(widget());
+}
+
+void* NumberFieldAccessible::interface_cast(QAccessible::InterfaceType type) {
+    switch (type) {
+    case QAccessible::ValueInterface:
+        return static_cast<QAccessibleValueInterface*>(this);
+    case QAccessible::TextInterface:
+        return static_cast<QAccessibleTextInterface*>(this);
+    case QAccessible::EditableTextInterface:
+        return static_cast<QAccessibleEditableTextInterface*>(this);
+    default:
+        return QAccessibleWidget::interface_cast(type);
+    }
+}
+
+QAccessible::State NumberFieldAccessible::state() const {
+    QAccessible::State state = QAccessibleWidget::state();
+    // One number, one line: Up and Down step the value rather than move
+    // between lines, so a screen reader must not treat it as a text area.
+    state.editable = true;
+    state.multiLine = false;
+    return state;
+}
+
+QString NumberFieldAccessible::text(QAccessible::Text type) const {
+    if (type == QAccessible::Value) {
+        return field()->text();
+    }
+    return QAccessibleWidget::text(type);
+}
+
+QList<QWidget*> NumberFieldAccessible::buttons() const {
+    QList<QWidget*> result;
+    for (const char* name : {"upButton", "downButton"}) {
+        if (auto* button =
+                field()->findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly)) {
+            result.append(button);
+        }
+    }
+    return result;
+}
+
+int NumberFieldAccessible::childCount() const {
+    return static_cast<int>(buttons().size());
+}
+
+QAccessibleInterface* NumberFieldAccessible::child(int index) const {
+    const QList<QWidget*> list = buttons();
+    if (index < 0 || index >= list.size()) {
+        return nullptr;
+    }
+    return QAccessible::queryAccessibleInterface(list.at(index));
+}
+
+int NumberFieldAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    if (child == nullptr) {
+        return -1;
+    }
+    return static_cast<int>(buttons().indexOf(qobject_cast<QWidget*>(child->object())));
+}
+
+QVariant NumberFieldAccessible::currentValue() const {
+    return field()->value();
+}
+
+void NumberFieldAccessible::setCurrentValue(const QVariant& value) {
+    bool ok = false;
+    const double wanted = value.toDouble(&ok);
+    if (!ok || std::isnan(wanted)) {
+        return;
+    }
+    // Brought into range while still a double: one far outside 32 bits has
+    // no integer to convert to. A maximum below the minimum leaves the
+    // minimum, as stepping does.
+    const double low = field()->minimum();
+    const double high = field()->maximum();
+    const double inRange = std::max(low, std::min(wanted, high));
+    field()->setValue(static_cast<std::int32_t>(std::llround(inRange)));
+}
+
+QVariant NumberFieldAccessible::maximumValue() const {
+    return field()->maximum();
+}
+
+QVariant NumberFieldAccessible::minimumValue() const {
+    return field()->minimum();
+}
+
+QVariant NumberFieldAccessible::minimumStepSize() const {
+    return 1;
+}
+
+// Offsets count characters of text(), where a line break is one character,
+// exactly as positions of a QTextCursor on the field's document do.
+
+int NumberFieldAccessible::bounded(int offset) const {
+    return std::clamp(offset, 0, characterCount());
+}
+
+void NumberFieldAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
+    const QTextCursor cursor = field()->textCursor();
+    if (selectionIndex != 0 || !cursor.hasSelection()) {
+        *startOffset = 0;
+        *endOffset = 0;
+        return;
+    }
+    *startOffset = cursor.selectionStart();
+    *endOffset = cursor.selectionEnd();
+}
+
+int NumberFieldAccessible::selectionCount() const {
+    return field()->textCursor().hasSelection() ? 1 : 0;
+}
+
+void NumberFieldAccessible::addSelection(int startOffset, int endOffset) {
+    // The field has one selection: adding one replaces it.
+    setSelection(0, startOffset, endOffset);
+}
+
+void NumberFieldAccessible::removeSelection(int selectionIndex) {
+    if (selectionIndex != 0) {
+        return;
+    }
+    QTextCursor cursor = field()->textCursor();
+    cursor.clearSelection();
+    field()->setTextCursor(cursor);
+}
+
+void NumberFieldAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
+    if (selectionIndex != 0) {
+        return;
+    }
+    QTextCursor cursor = field()->textCursor();
+    cursor.setPosition(bounded(startOffset));
+    cursor.setPosition(bounded(endOffset), QTextCursor::KeepAnchor);
+    field()->setTextCursor(cursor);
+}
+
+int NumberFieldAccessible::cursorPosition() const {
+    return field()->textCursor().position();
+}
+
+void NumberFieldAccessible::setCursorPosition(int position) {
+    QTextCursor cursor = field()->textCursor();
+    cursor.setPosition(bounded(position));
+    field()->setTextCursor(cursor);
+}
+
+QString NumberFieldAccessible::text(int startOffset, int endOffset) const {
+    const int start = bounded(startOffset);
+    const int end = endOffset < 0 ? characterCount() : bounded(endOffset);
+    return field()->text().mid(start, std::max(0, end - start));
+}
+
+int NumberFieldAccessible::characterCount() const {
+    return static_cast<int>(field()->text().size());
+}
+
+QRect NumberFieldAccessible::characterRect(int offset) const {
+    if (offset < 0 || offset >= characterCount()) {
+        return {};
+    }
+    QTextCursor cursor(field()->document());
+    cursor.setPosition(offset);
+    QRect rect = field()->cursorRect(cursor);
+    rect.setWidth(field()->fontMetrics().horizontalAdvance(text(offset, offset + 1)));
+    return QRect(field()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+}
+
+int NumberFieldAccessible::offsetAtPoint(const QPoint& point) const {
+    const QPoint local = field()->viewport()->mapFromGlobal(point);
+    if (!field()->viewport()->rect().contains(local)) {
+        return -1;
+    }
+    return field()->cursorForPosition(local).position();
+}
+
+void NumberFieldAccessible::scrollToSubstring(int startIndex, int /*endIndex*/) {
+    setCursorPosition(startIndex);
+    field()->ensureCursorVisible();
+}
+
+QString NumberFieldAccessible::attributes(int /*offset*/, int* startOffset, int* endOffset) const {
+    // One font and colour throughout: a single run without attributes.
+    *startOffset = 0;
+    *endOffset = characterCount();
+    return {};
+}
+
+void NumberFieldAccessible::deleteText(int startOffset, int endOffset) {
+    replaceText(startOffset, endOffset, QString());
+}
+
+void NumberFieldAccessible::insertText(int offset, const QString& text) {
+    replaceText(offset, offset, text);
+}
+
+void NumberFieldAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
+    // Written as given: the value then reads it the way a press does.
+    QTextCursor cursor(field()->document());
+    cursor.setPosition(bounded(startOffset));
+    cursor.setPosition(bounded(endOffset), QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+}
+
+} // namespace ui
