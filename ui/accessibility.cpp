@@ -1,5 +1,7 @@
 #include "ui/accessibility.h"
 
+#include "ui/main_window.h"
+#include "ui/main_window_accessible.h"
 #include "ui/number_field.h"
 #include "ui/number_field_accessible.h"
 
@@ -14,6 +16,9 @@ namespace {
 QAccessibleInterface* programWidgets(const QString& /*className*/, QObject* object) {
     if (auto* field = qobject_cast<NumberField*>(object)) {
         return new NumberFieldAccessible(field);
+    }
+    if (auto* window = qobject_cast<MainWindow*>(object)) {
+        return new MainWindowAccessible(window);
     }
     return nullptr;
 }
