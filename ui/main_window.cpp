@@ -2,6 +2,7 @@
 
 #include "charts/draw_charts.h"
 #include "ui/accessibility.h"
+#include "ui/chart_description.h"
 #include "ui/error_report.h"
 #include "ui/flat_button.h"
 #include "ui/fonts.h"
@@ -27,6 +28,8 @@ MainWindow::MainWindow(const WindowLayout& layout, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     viewport()->setBackgroundRole(QPalette::Button);
     viewport()->setAutoFillBackground(true);
+    viewport()->setAccessibleName(QStringLiteral("Диаграммы"));
+    viewport()->setAccessibleDescription(noChartsDescription());
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
@@ -73,6 +76,8 @@ void MainWindow::computeAndDrawCharts() {
     }
     charts::computeFigures(m_figures, values);
     charts::drawCharts(m_figures, m_canvas);
+    // Said only of charts that were drawn: a failed press leaves the last.
+    viewport()->setAccessibleDescription(chartDescription(m_figures));
 }
 
 void MainWindow::drawCharts() {
