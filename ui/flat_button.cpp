@@ -21,6 +21,20 @@ FlatButton::FlatButton(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setBackgroundRole(QPalette::Button);
     setForegroundRole(QPalette::ButtonText);
+    pinColours();
+}
+
+void FlatButton::pinColours() {
+    // The classic light panel on every theme: a black caption on a dark
+    // theme's face would be all but unreadable, so the face and its bevel are
+    // pinned with it (black on this face is about 18:1).
+    QPalette colours = palette();
+    colours.setColor(QPalette::Button, QColor(0xef, 0xef, 0xef));
+    colours.setColor(QPalette::Light, QColor(0xff, 0xff, 0xff));
+    colours.setColor(QPalette::Dark, QColor(0x9f, 0x9f, 0x9f));
+    colours.setColor(QPalette::Shadow, QColor(0x76, 0x76, 0x76));
+    colours.setColor(QPalette::ButtonText, QColor(0x00, 0x00, 0x00));
+    setPalette(colours);
 }
 
 QSize FlatButton::sizeHint() const {

@@ -8,7 +8,8 @@ namespace ui {
 // with a centred caption, reacts to the left mouse button only and never
 // takes the keyboard focus, so pressing it leaves the caret in the field the
 // user was typing in. It has no keyboard accelerator: neither a focused-key
-// press nor an '&' mnemonic in the caption can click it.
+// press nor an '&' mnemonic in the caption can click it. Its colours are its
+// own, the same on a light or a dark theme.
 class FlatButton : public QAbstractButton {
     Q_OBJECT
 
@@ -23,6 +24,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    void pinColours();
 };
 
 } // namespace ui

@@ -37,9 +37,6 @@ MainWindow::MainWindow(const WindowLayout& layout, QWidget* parent)
     m_drawButton = new FlatButton(viewport());
     m_drawButton->setText(QStringLiteral("Построить"));
     m_drawButton->setFont(layoutFont(m_layout.buttonFontFamily, m_layout.buttonFontHeight));
-    QPalette buttonPalette = m_drawButton->palette();
-    buttonPalette.setColor(QPalette::ButtonText, Qt::black);
-    m_drawButton->setPalette(buttonPalette);
 
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         // Minimum 1, maximum 10000 and value 1 are a new field's own: setting
