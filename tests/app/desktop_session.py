@@ -1,0 +1,249 @@
+"""A private desktop session for the end-to-end tests that need more than an
+X server: a D-Bus session bus with the accessibility bus on it, a Wayland
+compositor (weston), and the program started into them.
+
+Everything is started by the test and ended with it. The test process makes
+itself the subreaper of all it starts, so that a helper one of the daemons
+starts on its own (at-spi2-registryd, weston's shell client) stays its
+descendant even when its parent exits first; end() stops what was started and
+fails if anything of it is still running afterwards.
+
+Only Debian's packages are used: dbus, at-spi2-core, python3-pyatspi, weston.
+"""
+
+import ctypes
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+PR_SET_CHILD_SUBREAPER = 36
+AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+
+def wait_for(condition, timeout, what):
+    """Polls condition() until it returns something true, and returns that."""
+    deadline = time.monotonic() + timeout
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise TimeoutError("gave up waiting for " + what)
+        time.sleep(0.05)
+
+
+def children_of(pid):
+    """The live processes whose parent is pid, as {pid: command line}."""
+    found = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            if int(fields[1]) != pid or fields[0] == "Z":
+                continue
+            with open("/proc/%s/cmdline" % entry, "rb") as cmdline:
+                command = cmdline.read().replace(b"\0", b" ").decode(errors="replace")
+        except (OSError, IndexError, ValueError):
+            continue  # gone in the meantime
+        found[int(entry)] = command.strip()
+    return found
+
+
+def reap():
+    """Collects every child that has exited, so none stays a zombie."""
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            return
+        if pid == 0:
+            return
+
+
+class DesktopSession:
+    def __init__(self):
+        ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+        self.folder = tempfile.mkdtemp(prefix="fivecharts-session-")
+        os.chmod(self.folder, 0o700)
+        self.started = []  # (name, Popen), ended in reverse order
+        # A runtime and configuration folder of the session's own: the bus
+        # sockets, weston's socket and anything a daemon writes stay in it.
+        self.environment = dict(
+            os.environ,
+            XDG_RUNTIME_DIR=self.folder,
+            XDG_CONFIG_HOME=os.path.join(self.folder, "config"),
+            XDG_CACHE_HOME=os.path.join(self.folder, "cache"),
+            XDG_DATA_HOME=os.path.join(self.folder, "data"),
+            XDG_STATE_HOME=os.path.join(self.folder, "state"),
+            LANG="C.UTF-8",
+            LC_ALL="C.UTF-8",
+            # The launcher stores the accessibility switch through GSettings;
+            # in memory it ends with the session.
+            GSETTINGS_BACKEND="memory",
+        )
+        self.environment.pop("WAYLAND_DISPLAY", None)
+        self.wayland_display = None
+
+    def _start(self, name, command, environment, **options):
+        process = subprocess.Popen(command, env=environment, **options)
+        self.started.append((name, process))
+        return process
+
+    # The buses ------------------------------------------------------------
+
+    def start_buses(self):
+        """A session bus and the accessibility bus on it, with accessibility
+        switched on as a screen reader switches it on. Must come before
+        pyatspi is imported: it finds the buses through this process's
+        environment."""
+        address = "unix:path=" + os.path.join(self.folder, "bus")
+        bus = self._start(
+            "session bus",
+            ["dbus-daemon", "--session", "--nofork", "--nosyslog", "--address=" + address,
+             "--print-address"],
+            self.environment, stdout=subprocess.PIPE, text=True)
+        address = bus.stdout.readline().strip()
+        bus.stdout.close()
+        if not address:
+            raise RuntimeError("dbus-daemon gave no address")
+        self.environment["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ["XDG_RUNTIME_DIR"] = self.folder
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
+
+        # Without a display, so it leaves no property on the X server's root
+        # window: clients find it through the session bus.
+        launcher_environment = dict(self.environment)
+        launcher_environment.pop("DISPLAY", None)
+        self._start("accessibility bus launcher", [AT_SPI_BUS_LAUNCHER, "--launch-immediately"],
+                    launcher_environment)
+
+        from gi.repository import Gio, GLib
+        connection = Gio.DBusConnection.new_for_address_sync(
+            address,
+            Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+            | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+
+        def launcher_owns_its_name():
+            reply = connection.call_sync(
+                "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                "NameHasOwner", GLib.Variant("(s)", ("org.a11y.Bus",)), None,
+                Gio.DBusCallFlags.NONE, 5000, None)
+            return reply.unpack()[0]
+
+        wait_for(launcher_owns_its_name, 20, "the accessibility bus")
+        # What Orca does on start: applications then expose their widgets.
+        connection.call_sync(
+            "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
+            GLib.Variant("(ssv)", ("org.a11y.Status", "ScreenReaderEnabled",
+                                   GLib.Variant("b", True))),
+            None, Gio.DBusCallFlags.NONE, 5000, None)
+        connection.close_sync(None)
+
+    # Weston ---------------------------------------------------------------
+
+    def start_weston(self, backend, width=1200, height=1000):
+        """Weston with its desktop shell on the given backend ("headless" or
+        "x11", the latter a window at the top left of the test's X server),
+        drawing with pixman so that screenshots show what clients drew. The
+        default size leaves a strip of the X screen around weston's window on
+        a 1280 x 1024 screen: the pointer can rest there and come in as it
+        does on a desktop."""
+        config = os.path.join(self.folder, "weston.ini")
+        with open(config, "w") as ini:
+            # A plain background, so that a window stands out on it; no panel.
+            ini.write("[core]\nidle-time=0\nrequire-input=false\n"
+                      "[shell]\nbackground-color=0xff204a87\npanel-position=none\nlocking=false\n")
+        self.wayland_display = "wayland-fivecharts"
+        self._start(
+            "weston",
+            ["weston", "--config=" + config, "--backend=%s-backend.so" % backend,
+             "--socket=" + self.wayland_display, "--width=%d" % width, "--height=%d" % height,
+             "--use-pixman", "--idle-time=0",
+             # Lets weston-screenshooter take its shots.
+             "--debug"],
+            self.environment)
+        socket = os.path.join(self.folder, self.wayland_display)
+        wait_for(lambda: os.path.exists(socket), 20, "weston's socket")
+
+    def screenshot(self, path):
+        """What weston shows on its output, as a PNG file at path."""
+        shots = os.path.join(self.folder, "shots")
+        os.makedirs(shots, exist_ok=True)
+        for old in os.listdir(shots):
+            os.remove(os.path.join(shots, old))
+        subprocess.run(["weston-screenshooter"], cwd=shots, check=True, timeout=30,
+                       env=dict(self.environment, WAYLAND_DISPLAY=self.wayland_display))
+        taken = os.listdir(shots)
+        if len(taken) != 1:
+            raise RuntimeError("weston-screenshooter saved %r" % taken)
+        shutil.move(os.path.join(shots, taken[0]), path)
+
+    # The program ----------------------------------------------------------
+
+    def start_program(self, executable, platform):
+        """The program on "xcb" (the test's X server) or "wayland" (weston)."""
+        environment = dict(self.environment, QT_QPA_PLATFORM=platform)
+        if platform == "wayland":
+            environment["WAYLAND_DISPLAY"] = self.wayland_display
+            environment.pop("DISPLAY", None)
+        self.program = self._start("fivecharts", [executable], environment)
+        return self.program
+
+    def application(self, title="Дивелан", timeout=20):
+        """The program as the accessibility registry lists it, once its window is there."""
+        import pyatspi
+
+        def find():
+            if self.program.poll() is not None:
+                raise RuntimeError("the program ended with %d" % self.program.returncode)
+            desktop = pyatspi.Registry.getDesktop(0)
+            for index in range(desktop.childCount):
+                app = desktop.getChildAtIndex(index)
+                try:
+                    if app is not None and app.get_process_id() == self.program.pid:
+                        if any(window.name == title for window in app):
+                            return app
+                except Exception:  # an application going away meanwhile
+                    continue
+            return None
+
+        return wait_for(find, timeout, "the program on the accessibility bus")
+
+    # The end --------------------------------------------------------------
+
+    def end(self):
+        """Stops everything the session started, newest first, and checks that
+        nothing of it is left running. Returns the program's exit status, or
+        None if the program had to be stopped."""
+        status = None
+        for name, process in reversed(self.started):
+            if name == "fivecharts" and process.poll() is not None:
+                status = process.returncode
+                continue
+            if process.poll() is None:
+                process.send_signal(signal.SIGTERM)
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        # Helpers the daemons started end once their bus or compositor is gone.
+        try:
+            wait_for(lambda: not children_of(os.getpid()), 10, "the session's helpers to end")
+        except TimeoutError:
+            pass
+        left = children_of(os.getpid())
+        for pid in left:
+            os.kill(pid, signal.SIGKILL)
+        time.sleep(0.1)
+        reap()
+        shutil.rmtree(self.folder, ignore_errors=True)
+        if left:
+            raise AssertionError("left running: " + "; ".join(left.values()))
+        return status

@@ -1,0 +1,262 @@
+#!/usr/bin/python3
+"""The program as a screen reader meets it: through AT-SPI, on a session bus
+and an accessibility bus of the test's own, against the running program on
+the test's X server.
+
+Usage: test_accessibility.py FIVECHARTS [AccessibilityTest.test_name ...]
+       test_accessibility.py --list
+"""
+
+import os
+import subprocess
+import sys
+import unittest
+import warnings
+
+# No compiled copy of the helper module in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop_session import DesktopSession, wait_for  # noqa: E402
+
+EXECUTABLE = None
+
+ONES_DESCRIPTION = ("Значение 1: 1 — 19,9 % круга; Значение 2: 1 — 19,9 % круга; "
+                    "Значение 3: 1 — 19,9 % круга; Значение 4: 1 — 19,9 % круга; "
+                    "Значение 5: 1 — 20,4 % круга.")
+TEN_TO_FIFTY_DESCRIPTION = ("Значение 1: 10 — 6,5 % круга; Значение 2: 20 — 13,2 % круга; "
+                            "Значение 3: 30 — 19,9 % круга; Значение 4: 40 — 26,6 % круга; "
+                            "Значение 5: 50 — 33,8 % круга.")
+
+
+def children(accessible):
+    return [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
+
+
+def find(accessible, predicate):
+    """The first object under accessible, depth first, that predicate accepts."""
+    for child in children(accessible):
+        if predicate(child):
+            return child
+        found = find(child, predicate)
+        if found is not None:
+            return found
+    return None
+
+
+def states(accessible):
+    import pyatspi
+    return {pyatspi.stateToString(s) for s in accessible.getState().getStates()}
+
+
+def actions(accessible):
+    action = accessible.queryAction()
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def press(accessible):
+    action = accessible.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    action.doAction(names.index("Press"))
+
+
+# What each property of an object reads as, through the interface a screen
+# reader uses for it.
+PROPERTIES = {
+    "role": lambda a: a.getRoleName(),
+    "name": lambda a: a.name,
+    "description": lambda a: a.description,
+    "actions": actions,
+    "focusable": lambda a: "focusable" in states(a),
+    "editable": lambda a: "editable" in states(a),
+    "multi line": lambda a: "multi-line" in states(a),
+    "value": lambda a: a.queryValue().currentValue,
+    "minimum": lambda a: a.queryValue().minimumValue,
+    "maximum": lambda a: a.queryValue().maximumValue,
+    "step": lambda a: a.queryValue().minimumIncrement,
+    "text": lambda a: a.queryText().getText(0, -1),
+    "children": lambda a: [(c.getRoleName(), c.name) for c in children(a)],
+}
+
+
+def field_rows(number):
+    field = "field %d" % number
+    name = "Значение %d" % number
+    return [
+        (field, "role", "spin button"),
+        (field, "name", name),
+        (field, "editable", True),
+        (field, "multi line", False),
+        (field, "value", 1.0),
+        (field, "minimum", 1.0),
+        (field, "maximum", 10000.0),
+        (field, "step", 1.0),
+        (field, "text", "1"),
+        (field, "children", [("push button", name + ": увеличить"),
+                             ("push button", name + ": уменьшить")]),
+        (field + " up", "actions", ["Press"]),
+        (field + " down", "actions", ["Press"]),
+    ]
+
+
+# One row per object and property of the window as it opens.
+WINDOW_ROWS = [
+    ("window", "role", "frame"),
+    ("window", "name", "Дивелан"),
+    ("chart area", "role", "filler"),
+    ("chart area", "name", "Диаграммы"),
+    ("chart area", "description", "Диаграммы ещё не построены."),
+    ("draw button", "role", "push button"),
+    ("draw button", "name", "Построить"),
+    ("draw button", "actions", ["Press"]),
+    ("draw button", "focusable", False),
+] + [row for number in range(1, 6) for row in field_rows(number)]
+
+
+class AccessibilityTest(unittest.TestCase):
+    def setUp(self):
+        self.session = DesktopSession()
+        try:
+            self.session.start_buses()
+            self.session.start_program(EXECUTABLE, "xcb")
+            self.app = self.session.application()
+        except BaseException:
+            self.session.end()
+            raise
+
+    def tearDown(self):
+        self.session.end()
+
+    def window(self):
+        return next(w for w in children(self.app) if w.name == "Дивелан")
+
+    def objects(self):
+        """The window's objects by the names the rows use. The chart area is
+        the draw button's parent, the up and down buttons the fields'
+        children, so each is found however it is named."""
+        window = self.window()
+        button = find(window, lambda a: a.name == "Построить")
+        found = {"window": window, "draw button": button, "chart area": button.parent}
+        for number in range(1, 6):
+            field = find(window, lambda a, n=number: a.name == "Значение %d" % n)
+            found["field %d" % number] = field
+            buttons = [c for c in children(field) if c.getRoleName() == "push button"]
+            found["field %d up" % number] = buttons[0] if len(buttons) > 0 else None
+            found["field %d down" % number] = buttons[1] if len(buttons) > 1 else None
+        return found
+
+    def check_rows(self, rows):
+        objects = self.objects()
+        for name, prop, expected in rows:
+            with self.subTest(object=name, property=prop):
+                accessible = objects[name]
+                self.assertIsNotNone(accessible, "no such object")
+                self.assertEqual(PROPERTIES[prop](accessible), expected)
+
+    def description_becomes(self, expected):
+        chart_area = self.objects()["chart area"]
+        try:
+            wait_for(lambda: chart_area.description == expected, 5, "the description")
+        except TimeoutError:
+            pass
+        self.assertEqual(chart_area.description, expected)
+
+    def test_window_objects_and_properties(self):
+        self.check_rows(WINDOW_ROWS)
+
+    def test_value_is_what_a_press_reads_and_is_set_as_stepping_sets_it(self):
+        # (the text before, how the field is written and with what, its text
+        # and value after)
+        rows = [
+            ("1", "value", 42.0, "42", 42.0),
+            ("1", "value", 20000.0, "10000", 10000.0),
+            ("5", "value", 0.0, "1", 1.0),
+            ("5", "value", 1e300, "10000", 10000.0),
+            ("5", "value", -1e300, "1", 1.0),
+            ("1", "value", 2.6, "3", 3.0),
+            ("1", "text", "20000", "20000", 20000.0),
+            ("1", "text", "-4", "-4", -4.0),
+            ("1", "text", "  $1F", "  $1F", 31.0),
+            ("1", "text", "12.5", "12.5", 1.0),
+            ("1", "up", None, "2", 2.0),
+            ("2", "down", None, "1", 1.0),
+        ]
+        objects = self.objects()
+        field = objects["field 3"]
+        for before, how, what, text, value in rows:
+            with self.subTest(before=before, how=how, what=what):
+                field.queryEditableText().setTextContents(before)
+                if how == "value":
+                    field.queryValue().currentValue = what
+                elif how == "text":
+                    field.queryEditableText().setTextContents(what)
+                else:
+                    press(objects["field 3 " + how])
+                try:
+                    # A button's Press clicks it a moment later.
+                    wait_for(lambda: field.queryText().getText(0, -1) == text, 5, "the text")
+                except TimeoutError:
+                    pass
+                self.assertEqual(field.queryText().getText(0, -1), text)
+                self.assertEqual(field.queryValue().currentValue, value)
+
+    def test_press_describes_the_charts_and_leaves_the_focus(self):
+        objects = self.objects()
+        for number, value in zip(range(1, 6), (10, 20, 30, 40, 50)):
+            objects["field %d" % number].queryValue().currentValue = value
+        field = objects["field 5"]
+        field.queryComponent().grabFocus()
+        wait_for(lambda: "focused" in states(field), 5, "the fifth field's focus")
+
+        press(objects["draw button"])
+        self.description_becomes(TEN_TO_FIFTY_DESCRIPTION)
+        self.assertIn("focused", states(field))
+        self.assertNotIn("focused", states(objects["draw button"]))
+
+    def test_failed_press_keeps_the_last_description(self):
+        objects = self.objects()
+        press(objects["draw button"])
+        self.description_becomes(ONES_DESCRIPTION)
+
+        # 1 + 1 + 1 + 1 - 4: the sum is 0 and the press fails with a box.
+        objects["field 5"].queryEditableText().setTextContents("-4")
+        press(objects["draw button"])
+        box = wait_for(lambda: next((w for w in children(self.app) if w.name != "Дивелан"), None),
+                       5, "the error box")
+        self.assertIsNotNone(find(box, lambda a: "division by zero" in a.name))
+        press(find(box, lambda a: a.getRoleName() == "push button" and a.name == "OK"))
+        wait_for(lambda: self.app.childCount == 1, 5, "the box to close")
+        self.assertEqual(objects["chart area"].description, ONES_DESCRIPTION)
+
+        # The window goes on: the next press that draws is described.
+        objects["field 5"].queryEditableText().setTextContents("46")
+        press(objects["draw button"])
+        self.description_becomes(
+            "Значение 1: 1 — 1,9 % круга; Значение 2: 1 — 1,9 % круга; "
+            "Значение 3: 1 — 1,9 % круга; Значение 4: 1 — 1,9 % круга; "
+            "Значение 5: 46 — 92,4 % круга.")
+
+
+def main():
+    global EXECUTABLE
+    names = [test.id().split(".", 1)[1]
+             for test in unittest.defaultTestLoader.loadTestsFromTestCase(AccessibilityTest)]
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(names))
+        return 0
+    EXECUTABLE = sys.argv[1]
+    wanted = sys.argv[2:]
+    if len(wanted) != 1:
+        # libatspi keeps to the first accessibility bus a process meets: every
+        # test runs in a process and session of its own.
+        failed = [name for name in wanted or names
+                  if subprocess.call([sys.executable, __file__, EXECUTABLE, name]) != 0]
+        print("failed: " + ", ".join(failed) if failed else "all passed")
+        return 1 if failed else 0
+    warnings.simplefilter("ignore", DeprecationWarning)
+    warnings.simplefilter("ignore", ImportWarning)
+    result = unittest.main(argv=[sys.argv[0]] + wanted, verbosity=2, exit=False).result
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
