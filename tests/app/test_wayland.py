@@ -1,0 +1,223 @@
+#!/usr/bin/python3
+"""The program as a native Wayland client of weston: its window opens at the
+designed outer size, a press draws the charts at their client-area
+coordinates (looked at on weston's own screenshots), and the window's close
+button ends the program with exit status 0.
+
+Weston runs with its desktop shell, so the window has the title bar Qt draws
+for it and lands where the shell puts it; the test finds it on the
+screenshot. The fields are set and the button pressed through AT-SPI, as a
+screen reader user does it: weston's headless backend has no input devices
+at all. Its X11 backend, a window on the test's own X server, has a seat fed
+by real X input, and there the close button is clicked with xdotool.
+
+Usage: test_wayland.py FIVECHARTS [WaylandTest.test_name ...]
+       test_wayland.py --list
+"""
+
+import math
+import os
+import subprocess
+import sys
+import unittest
+import warnings
+
+# No compiled copy of the helper module in the source tree.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from desktop_session import DesktopSession, wait_for  # noqa: E402
+
+EXECUTABLE = None
+
+OUTER_SIZE = (560, 455)
+# The window's colour under Qt's own Fusion look, which a client without a
+# desktop's platform theme gets; Qt's title bar is painted in it too.
+WINDOW = (0xef, 0xef, 0xef)
+BLACK, RED, BLUE, GREEN, WHITE = (0, 0, 0), (255, 0, 0), (0, 0, 255), (0, 128, 0), (255, 255, 255)
+COLOURS = [BLACK, RED, BLUE, GREEN, WHITE]
+VALUES = [10, 20, 30, 40, 50]
+BAR_TOPS = [360, 320, 280, 240, 200]
+SECTOR_STARTS = [0, 41, 124, 249, 416, 628]  # in steps of 0.01 radian
+
+
+def sector_middle(i):
+    """A point 40 pixels out from the pie's centre, halfway through sector i."""
+    angle = 0.01 * (SECTOR_STARTS[i] + SECTOR_STARTS[i + 1]) / 2
+    return (math.floor(75 + 40 * math.cos(angle) + 0.5),
+            math.floor(75 + 40 * math.sin(angle) + 0.5))
+
+
+def chart_probes():
+    """(client point, colour) pairs that the charts of VALUES put on the
+    client area, each bar's edges with the background next to them."""
+    probes = []
+    for i, (top, colour) in enumerate(zip(BAR_TOPS, COLOURS)):
+        middle = 85 + 70 * i
+        probes += [((middle, top - 1), WINDOW), ((middle, top), colour),
+                   ((middle, 399), colour), ((middle, 400), WINDOW)]
+    probes += [(sector_middle(i), colour) for i, colour in enumerate(COLOURS)]
+    # The bar chart's 2-pixel axis, in the white the pie leaves the pen in.
+    probes += [((46, 300), WINDOW), ((47, 300), WHITE), ((48, 300), WHITE), ((49, 300), WINDOW)]
+    return probes
+
+
+# The draw button at (464, 136), 81 x 25, in the client area: its white top
+# left edge, its shadow at the bottom right, its face and the window around
+# it. Qt places the controls in client coordinates, so the charts found at
+# the same origin are at theirs.
+BUTTON_PROBES = [((463, 136), WINDOW), ((464, 136), WHITE), ((544, 160), (0x76, 0x76, 0x76)),
+                 ((545, 160), WINDOW), ((470, 140), (0xef, 0xef, 0xef))]
+
+
+def load(path):
+    from PIL import Image
+    return Image.open(path).convert("RGB")
+
+
+def window_rect(image):
+    """The bounding box (left, top, width, height) of the window's colour."""
+    from PIL import Image, ImageChops
+    bands = ImageChops.difference(image, Image.new("RGB", image.size, WINDOW)).split()
+    exact = [band.point(lambda v: 255 if v == 0 else 0) for band in bands]
+    box = ImageChops.darker(ImageChops.darker(exact[0], exact[1]), exact[2]).getbbox()
+    if box is None:
+        return None
+    left, top, right, bottom = box
+    return left, top, right - left, bottom - top
+
+
+def matches(image, origin, probes):
+    pixels = image.load()
+    return all(pixels[origin[0] + x, origin[1] + y] == colour for (x, y), colour in probes)
+
+
+class WaylandTest(unittest.TestCase):
+    def start(self, backend):
+        self.session = DesktopSession()
+        self.addCleanup(self.session.end)
+        self.session.start_buses()
+        self.session.start_weston(backend)
+        self.session.start_program(EXECUTABLE, "wayland")
+        self.app = self.session.application()
+
+    def shot(self, name):
+        # Kept in the session's folder, which goes with the session.
+        path = os.path.join(self.session.folder, name + ".png")
+        self.session.screenshot(path)
+        return load(path)
+
+    def objects(self):
+        import pyatspi  # noqa: F401 (the buses are up by now)
+        window = next(self.app.getChildAtIndex(i) for i in range(self.app.childCount)
+                      if self.app.getChildAtIndex(i).name == "Дивелан")
+        found = {}
+
+        def walk(accessible):
+            for i in range(accessible.childCount):
+                child = accessible.getChildAtIndex(i)
+                found.setdefault(child.name, child)
+                walk(child)
+        walk(window)
+        return found
+
+    def opens_and_draws_at_client_coordinates(self):
+        """Checks the window and a press; gives back the window's rectangle
+        on the screenshot and its client area's origin in it."""
+        before = wait_for(lambda: self.window_shown(), 10, "the window on the screenshot")
+        outer = window_rect(before)
+        self.assertEqual(outer[2:], OUTER_SIZE, "outer size of the window at %r" % (outer,))
+
+        objects = self.objects()
+        chart_area = objects["Построить"].parent
+        client = chart_area.queryComponent().getSize()
+        for number, value in enumerate(VALUES, start=1):
+            objects["Значение %d" % number].queryValue().currentValue = value
+        description = chart_area.description
+        action = objects["Построить"].queryAction()
+        action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
+        wait_for(lambda: chart_area.description != description, 5, "the press")
+
+        # Every origin inside the window at which both the charts and the
+        # button show; Qt's title bar lies above the client area.
+        def origins():
+            image = self.shot("after")
+            found = []
+            for dy in range(0, OUTER_SIZE[1] - client[1] + 1):
+                for dx in range(0, OUTER_SIZE[0] - client[0] + 1):
+                    origin = (outer[0] + dx, outer[1] + dy)
+                    if matches(image, origin, BUTTON_PROBES + chart_probes()):
+                        found.append(origin)
+            return found
+
+        found = wait_for(origins, 10, "the charts on the screenshot")
+        self.assertEqual(len(found), 1, "charts found at %r" % found)
+        origin = found[0]
+        # Nothing of the charts was there before the press.
+        self.assertFalse(any(before.getpixel((origin[0] + x, origin[1] + y)) != WINDOW
+                             for (x, y), _ in chart_probes()))
+        print("window %r, client area %r at %r" % (outer, client, origin))
+        return outer, origin
+
+    def window_shown(self):
+        image = self.shot("before")
+        rect = window_rect(image)
+        return image if rect is not None and rect[2:] == OUTER_SIZE else None
+
+    def test_headless_window_and_charts(self):
+        self.start("headless")
+        self.opens_and_draws_at_client_coordinates()
+        # A headless weston has no seat: nothing can ask the window to close
+        # as a user does. The program is stopped at the end instead.
+
+    def test_x11_backend_window_charts_and_close_button(self):
+        self.start("x11")
+        # The pointer rests outside weston's window until it is needed, so
+        # that it comes into it as a user's does, and stays off the shots.
+        subprocess.run(["xdotool", "mousemove", "1279", "1023"], check=True)
+        outer, origin = self.opens_and_draws_at_client_coordinates()
+
+        # The close button is the rightmost mark on the title bar.
+        image = self.shot("title")
+        marks = [(x, y) for y in range(outer[1], origin[1])
+                 for x in range(outer[0] + outer[2] - 40, outer[0] + outer[2])
+                 if sum(image.getpixel((x, y))) < 300]
+        self.assertTrue(marks, "no buttons on the title bar")
+        rightmost = max(x for x, _ in marks)
+        glyph = [(x, y) for x, y in marks if x > rightmost - 14]
+        centre = (sum(x for x, _ in glyph) // len(glyph), sum(y for _, y in glyph) // len(glyph))
+        # Qt's title bar takes a press on the button it has seen the pointer
+        # enter, so the pointer rests there a moment first.
+        subprocess.run(["xdotool", "mousemove", str(centre[0]), str(centre[1]), "sleep", "0.5",
+                        "click", "1"], check=True)
+        program = self.session.program
+        try:
+            program.wait(10)
+        except subprocess.TimeoutExpired:
+            self.fail("the close button at %r did not end the program" % (centre,))
+        self.assertEqual(program.returncode, 0)
+
+
+def main():
+    global EXECUTABLE
+    names = [test.id().split(".", 1)[1]
+             for test in unittest.defaultTestLoader.loadTestsFromTestCase(WaylandTest)]
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(names))
+        return 0
+    EXECUTABLE = sys.argv[1]
+    wanted = sys.argv[2:]
+    if len(wanted) != 1:
+        # libatspi keeps to the first accessibility bus a process meets: every
+        # test runs in a process and session of its own.
+        failed = [name for name in wanted or names
+                  if subprocess.call([sys.executable, __file__, EXECUTABLE, name]) != 0]
+        print("failed: " + ", ".join(failed) if failed else "all passed")
+        return 1 if failed else 0
+    warnings.simplefilter("ignore", DeprecationWarning)
+    warnings.simplefilter("ignore", ImportWarning)
+    result = unittest.main(argv=[sys.argv[0]] + wanted, verbosity=2, exit=False).result
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
