@@ -107,7 +107,7 @@ class WaylandTest(unittest.TestCase):
         return load(path)
 
     def objects(self):
-        import pyatspi  # noqa: F401 (the buses are up by now)
+        """The window's objects by name."""
         window = next(self.app.getChildAtIndex(i) for i in range(self.app.childCount)
                       if self.app.getChildAtIndex(i).name == "Дивелан")
         found = {}
