@@ -19,6 +19,7 @@ import subprocess
 import tempfile
 import time
 
+PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
 AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 
@@ -90,7 +91,13 @@ class DesktopSession:
         self.wayland_display = None
 
     def _start(self, name, command, environment, **options):
-        process = subprocess.Popen(command, env=environment, **options)
+        # Should the test itself be killed (a timeout, a broken pipe), what it
+        # started is told to end too instead of living on.
+        def end_with_the_test():
+            ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM, 0, 0, 0)
+
+        process = subprocess.Popen(command, env=environment, preexec_fn=end_with_the_test,
+                                   **options)
         self.started.append((name, process))
         return process
 
