@@ -1,6 +1,7 @@
 #include "canvas/canvas_surface.h"
 
 #include "canvas/painter_surface.h"
+#include "canvas/pixel_geometry.h"
 
 #include <QPainter>
 #include <QWidget>

@@ -1,5 +1,7 @@
 #include "canvas/line_spans.h"
 
+#include "canvas/pixel_geometry.h"
+
 #include <QColor>
 #include <QLineF>
 #include <QPainter>
@@ -13,60 +15,6 @@
 namespace canvas {
 
 namespace {
-
-// The geometric line that makes Qt cover the pixels the chart means: the
-// start pixel in, the end pixel out, whichever way the line runs, and the
-// pixels of a straight line or column exactly, also on a scaled layer.
-//
-// Aliased, Qt covers the pixels whose centres fall inside the line's outline
-// (a one-pixel line on an unscaled layer takes the same pixels). So the line
-// runs through the pixel centres, or for an even width between two rows
-// (columns), as the outline is centred then, and it is moved half a step back
-// along itself: its flat ends then lie on the pixel edges just behind its
-// start and just behind its end, clear of any pixel centre.
-QLineF pixelLine(charts::Point from, charts::Point to, std::int32_t width) {
-    const auto dx = static_cast<double>(std::int64_t{to.x} - from.x);
-    const auto dy = static_cast<double>(std::int64_t{to.y} - from.y);
-    const double centre = width % 2 != 0 ? 0.5 : 0.0;
-    QPointF offset;
-    if (std::abs(dx) >= std::abs(dy)) {
-        offset = QPointF(dx < 0 ? 1.0 : 0.0, centre - 0.5 * dy / std::abs(dx));
-    } else {
-        offset = QPointF(centre - 0.5 * dx / std::abs(dy), dy < 0 ? 1.0 : 0.0);
-    }
-    return QLineF(QPointF(from.x, from.y) + offset, QPointF(to.x, to.y) + offset);
-}
-
-// Cuts `line` down to the part inside `area`, on the same straight line and
-// in the same direction; false if no part is inside. Qt then only meets
-// coordinates near the layer: with ends some 2^31 device pixels away, its
-// outline of a wide line lands a fraction of a pixel off.
-bool clipLine(QLineF& line, const QRectF& area) {
-    const QPointF start = line.p1();
-    const QPointF step = line.p2() - start;
-    double enter = 0.0;
-    double leave = 1.0;
-    // Each edge bounds the part of the line on its inner side:
-    // offset + t * slope >= 0, with t the position along the line.
-    const auto keep = [&](double slope, double offset) {
-        if (slope == 0.0) {
-            return offset >= 0.0;
-        }
-        const double t = -offset / slope;
-        if (slope > 0.0) {
-            enter = std::max(enter, t);
-        } else {
-            leave = std::min(leave, t);
-        }
-        return enter < leave;
-    };
-    if (!keep(step.x(), start.x() - area.left()) || !keep(-step.x(), area.right() - start.x()) ||
-        !keep(step.y(), start.y() - area.top()) || !keep(-step.y(), area.bottom() - start.y())) {
-        return false;
-    }
-    line = QLineF(start + enter * step, start + leave * step);
-    return true;
-}
 
 // Device pixel coordinate v * ratio, rounded down or up, held within 0..limit.
 int toDevice(double v, qreal ratio, int limit, bool up) {
@@ -92,33 +40,24 @@ constexpr std::int64_t MaxLayeredArea = std::int64_t{1} << 20;
 
 std::optional<QRect> paintLine(QImage& image, QSize logicalSize, charts::Point from,
                                charts::Point to, std::int32_t width, const QColor& colour) {
-    if (from == to) {
+    const std::optional<QLineF> line = lineOnLayer(from, to, width, logicalSize);
+    if (!line) {
         return std::nullopt;
     }
-    // Qt reads width 0 as a hairline of one device pixel; the chart means one
-    // pixel of the window, as for width 1.
     width = std::max(width, 1);
-    // The cut ends stay beyond the layer by more than the pen's reach, so
-    // the part that shows keeps its pixels.
-    const double margin = static_cast<double>(width) + 2.0;
-    const QRectF reach =
-        QRectF(QPointF(0, 0), logicalSize).adjusted(-margin, -margin, margin, margin);
-    QLineF line = pixelLine(from, to, width);
-    if (!clipLine(line, reach)) {
-        return std::nullopt;
-    }
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     // One drawLine per segment: polylines through far points come out shifted.
-    painter.drawLine(line);
+    painter.drawLine(*line);
     painter.end();
 
     // The pen reaches half its width beside the line and nothing past its
     // ends; the margin leaves room to spare.
+    const double margin = static_cast<double>(width) + 2.0;
     const QRectF around =
-        QRectF(line.p1(), line.p2()).normalized().adjusted(-margin, -margin, margin, margin);
+        QRectF(line->p1(), line->p2()).normalized().adjusted(-margin, -margin, margin, margin);
     const qreal ratio = image.devicePixelRatio();
     const int left = toDevice(around.left(), ratio, image.width(), false);
     const int right = toDevice(around.right(), ratio, image.width(), true);

@@ -1,6 +1,7 @@
 #include "canvas/painter_surface.h"
 
 #include "canvas/line_spans.h"
+#include "canvas/pixel_geometry.h"
 
 #include <QPainter>
 #include <QWidget>
@@ -18,25 +19,10 @@ QColor toQColor(charts::Colour colour) {
 
 } // namespace
 
-std::optional<QRect> clippedBand(const charts::Rect& rect, QSize logicalSize) {
-    const std::int64_t left = std::max<std::int64_t>(std::min(rect.left, rect.right), 0);
-    const std::int64_t right =
-        std::min<std::int64_t>(std::max(rect.left, rect.right), logicalSize.width());
-    const std::int64_t top = std::max<std::int64_t>(std::min(rect.top, rect.bottom), 0);
-    const std::int64_t bottom =
-        std::min<std::int64_t>(std::max(rect.top, rect.bottom), logicalSize.height());
-    if (left >= right || top >= bottom) {
-        return std::nullopt;
-    }
-    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-                 static_cast<int>(bottom - top));
-}
-
 bool fitLayer(QImage& layer, const QWidget& target) {
     const QSize logical = target.size();
     const qreal ratio = target.devicePixelRatioF();
-    const QSize device(static_cast<int>(std::ceil(logical.width() * ratio)),
-                       static_cast<int>(std::ceil(logical.height() * ratio)));
+    const QSize device = layerSize(logical, ratio);
     if (layer.size() == device && layer.devicePixelRatio() == ratio) {
         return false;
     }

@@ -13,15 +13,6 @@ class QWidget;
 
 namespace canvas {
 
-// The logical pixels a fill covers on a layer of logicalSize: the columns from
-// the lesser to the greater of Left and Right and the rows from the lesser to
-// the greater of Top and Bottom, the greater edges excluded, clipped to the
-// layer. QRect cannot hold every band between two int32 edges (its width may
-// overflow, and it normalises inverted edges its own way), so the band is
-// worked out in 64 bits and only a small valid QRect comes out; nothing when
-// the band is empty or off the layer.
-std::optional<QRect> clippedBand(const charts::Rect& rect, QSize logicalSize);
-
 // Makes `layer` an ARGB image of the target's size at its device pixel ratio,
 // the layer both surfaces draw on; true when it had to be made anew (its
 // content is then undefined).
