@@ -1,15 +1,18 @@
-// The canvas against drawing every operation on its own with QPainter: the
-// charts of many presses, and long random streams of surface operations, must
-// come out the same to the last device pixel. The canvas keeps the spans of
-// its lines and copies them, fills rows itself and clears only where it drew;
-// the reference, canvas::PainterSurface, does none of that. It runs at the screen's device pixel
-// ratio; ctest runs it at 1, 2 and 1.5 (QT_SCALE_FACTOR).
+// The canvas against the reference rasteriser: the charts of many presses,
+// and long random streams of surface operations, must come out as the
+// reference allows, device pixel by device pixel. The reference
+// (tests/canvas/reference) works each pixel out from what a line and a fill
+// mean and from Qt's aliased raster rules, without the canvas's code. It runs
+// at the screen's device pixel ratio; ctest runs it at 1, 2 and 1.5
+// (QT_SCALE_FACTOR).
 
 #include "canvas/canvas_surface.h"
-#include "canvas/painter_surface.h"
+#include "canvas/line_spans.h"
 #include "charts/chart_figures.h"
 #include "charts/draw_charts.h"
 #include "charts/wrapping.h"
+#include "tests/canvas/reference/image_difference.h"
+#include "tests/canvas/reference/reference_surface.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -39,7 +42,7 @@ struct Pair {
 
     QWidget target;
     canvas::CanvasSurface canvas{&target};
-    canvas::PainterSurface reference{&target};
+    reference::ReferenceSurface reference{&target};
 
     void press(const ChartFigures& figures) {
         ChartFigures forCanvas = figures;
@@ -49,40 +52,10 @@ struct Pair {
     }
 };
 
-// Names the first device pixel where the layers differ; empty if none.
-QString firstDifference(const QImage& actual, const QImage& expected) {
-    if (actual.size() != expected.size() || actual.format() != expected.format() ||
-        actual.devicePixelRatio() != expected.devicePixelRatio()) {
-        return QStringLiteral("layer %1x%2 at %3, expected %4x%5 at %6")
-            .arg(actual.width())
-            .arg(actual.height())
-            .arg(actual.devicePixelRatio())
-            .arg(expected.width())
-            .arg(expected.height())
-            .arg(expected.devicePixelRatio());
-    }
-    const auto rowBytes = static_cast<std::size_t>(actual.width()) * 4;
-    for (int y = 0; y < actual.height(); ++y) {
-        if (std::memcmp(actual.constScanLine(y), expected.constScanLine(y), rowBytes) == 0) {
-            continue;
-        }
-        for (int x = 0; x < actual.width(); ++x) {
-            if (actual.pixel(x, y) != expected.pixel(x, y)) {
-                return QStringLiteral("device pixel (%1, %2) is %3, expected %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y), 8, 16, QLatin1Char('0'))
-                    .arg(expected.pixel(x, y), 8, 16, QLatin1Char('0'));
-            }
-        }
-    }
-    return {};
-}
-
 #define COMPARE_LAYERS(pair, what)                                                                 \
     do {                                                                                           \
         const QString difference =                                                                 \
-            firstDifference((pair).canvas.image(), (pair).reference.image());                      \
+            (pair).reference.layer().firstDifference((pair).canvas.image());                       \
         QVERIFY2(difference.isEmpty(),                                                             \
                  qPrintable(QStringLiteral("%1: %2").arg(what, difference)));                      \
     } while (false)
@@ -154,10 +127,10 @@ class TestCanvasPixels : public QObject {
 
 private slots:
     void initTestCase();
-    void pressesMatchLineByLine_data();
-    void pressesMatchLineByLine();
-    void operationStreamsMatchLineByLine_data();
-    void operationStreamsMatchLineByLine();
+    void pressesMatchTheReference_data();
+    void pressesMatchTheReference();
+    void operationStreamsMatchTheReference_data();
+    void operationStreamsMatchTheReference();
     void keptLinesStayWithinTheirBound();
     void screenShowsEveryPress();
 };
@@ -174,7 +147,7 @@ void TestCanvasPixels::initTestCase() {
     }
 }
 
-void TestCanvasPixels::pressesMatchLineByLine_data() {
+void TestCanvasPixels::pressesMatchTheReference_data() {
     QTest::addColumn<ChartFigures>("figures");
 
     QTest::newRow("all ones") << pressed({1, 1, 1, 1, 1});
@@ -215,11 +188,10 @@ void TestCanvasPixels::pressesMatchLineByLine_data() {
     }
 }
 
-void TestCanvasPixels::pressesMatchLineByLine() {
+void TestCanvasPixels::pressesMatchTheReference() {
     QFETCH(ChartFigures, figures);
 
-    // The first press rasterises, the next ones copy kept spans in other
-    // colours over a clear of a different drawing.
+    // Pressed again over a different drawing, a press leaves nothing of it.
     Pair pair;
     pair.press(figures);
     COMPARE_LAYERS(pair, QStringLiteral("first press"));
@@ -229,7 +201,7 @@ void TestCanvasPixels::pressesMatchLineByLine() {
     COMPARE_LAYERS(pair, QStringLiteral("pressed again"));
 }
 
-void TestCanvasPixels::operationStreamsMatchLineByLine_data() {
+void TestCanvasPixels::operationStreamsMatchTheReference_data() {
     QTest::addColumn<unsigned>("seed");
     for (unsigned seed = 1; seed <= 8; ++seed) {
         QTest::addRow("seed %u", seed) << seed;
@@ -238,7 +210,7 @@ void TestCanvasPixels::operationStreamsMatchLineByLine_data() {
 
 // Random operations of every kind, with points near the layer, on its edges
 // and anywhere in 32 bits, clears in between and a target that changes size.
-void TestCanvasPixels::operationStreamsMatchLineByLine() {
+void TestCanvasPixels::operationStreamsMatchTheReference() {
     QFETCH(unsigned, seed);
     std::mt19937 random(seed);
     const auto chance = [&](int percent) {
@@ -388,7 +360,7 @@ void TestCanvasPixels::keptLinesStayWithinTheirBound() {
                 auto* row = reinterpret_cast<QRgb*>(copied.scanLine(span.y));
                 std::fill_n(row + span.x, span.length, qRgb(255, 0, 0));
             }
-            const QString difference = firstDifference(copied, painted);
+            const QString difference = reference::firstDifference(copied, painted);
             QVERIFY2(difference.isEmpty(),
                      qPrintable(QStringLiteral("press %1, line %2 (%3,%4 to %5,%6): %7")
                                     .arg(press)
@@ -418,7 +390,7 @@ void TestCanvasPixels::keptLinesStayWithinTheirBound() {
                 auto* row = reinterpret_cast<QRgb*>(copied.scanLine(span.y));
                 std::fill_n(row + span.x, span.length, colourOf(span.line));
             }
-            const QString layeringDifference = firstDifference(copied, painted);
+            const QString layeringDifference = reference::firstDifference(copied, painted);
             QVERIFY2(
                 layeringDifference.isEmpty(),
                 qPrintable(
@@ -437,7 +409,7 @@ void TestCanvasPixels::screenShowsEveryPress() {
     area.show();
     QVERIFY(QTest::qWaitForWindowExposed(&area));
     const QRgb background = area.palette().color(QPalette::Button).rgb();
-    canvas::PainterSurface reference(&area);
+    reference::ReferenceSurface reference(&area);
     const auto onScreen = [&] {
         return area.screen()
             ->grabWindow(area.winId())
@@ -460,13 +432,16 @@ void TestCanvasPixels::screenShowsEveryPress() {
         ChartFigures forReference = presses[i];
         charts::drawCharts(forCanvas, area.canvas);
         charts::drawCharts(forReference, reference);
-        const QImage expected = composed(reference.image(), background);
+        const QImage layer = area.canvas.image();
+        const QString drawn = reference.layer().firstDifference(layer);
+        QVERIFY2(drawn.isEmpty(), qPrintable(QStringLiteral("press %1: %2").arg(i).arg(drawn)));
+        const QImage expected = composed(layer, background);
         QString difference;
         QElapsedTimer waited;
         waited.start();
         do {
             QTest::qWait(10);
-            difference = firstDifference(onScreen(), expected);
+            difference = reference::firstDifference(onScreen(), expected);
         } while (!difference.isEmpty() && waited.elapsed() < 3000);
         QVERIFY2(difference.isEmpty(),
                  qPrintable(QStringLiteral("press %1: %2").arg(i).arg(difference)));

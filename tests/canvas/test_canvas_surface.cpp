@@ -1,4 +1,5 @@
 #include "canvas/canvas_surface.h"
+#include "tests/canvas/reference/image_difference.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -75,32 +76,9 @@ QImage transparentImage() {
     return image;
 }
 
-// Names the first pixel where the two differ, for a readable failure.
-QString firstDifference(const QImage& actual, const QImage& expected) {
-    if (actual.size() != expected.size()) {
-        return QStringLiteral("size %1x%2, expected %3x%4")
-            .arg(actual.width())
-            .arg(actual.height())
-            .arg(expected.width())
-            .arg(expected.height());
-    }
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
-            if (actual.pixel(x, y) != expected.pixel(x, y)) {
-                return QStringLiteral("pixel (%1, %2) is %3, expected %4")
-                    .arg(x)
-                    .arg(y)
-                    .arg(actual.pixel(x, y), 8, 16, QLatin1Char('0'))
-                    .arg(expected.pixel(x, y), 8, 16, QLatin1Char('0'));
-            }
-        }
-    }
-    return {};
-}
-
 #define COMPARE_IMAGES(actual, expected)                                                           \
     do {                                                                                           \
-        const QString difference = firstDifference(actual, expected);                              \
+        const QString difference = reference::firstDifference(actual, expected);                   \
         QVERIFY2(difference.isEmpty(), qPrintable(difference));                                    \
     } while (false)
 
