@@ -1,9 +1,8 @@
-// The window side of a press: drawCharts onto the canvas against drawing each
-// operation with QPainter, a whole press on the real window, and a press
-// taken apart into its steps. Needs a display: run it under xvfb-run (xcb)
+// The window side of a press: drawCharts onto the canvas, a whole press on
+// the real window, and a press taken apart into its steps. Needs a display: run it under xvfb-run (xcb)
 // or with QT_QPA_PLATFORM=offscreen.
 
-#include "canvas/painter_surface.h"
+#include "canvas/canvas_surface.h"
 #include "charts/chart_figures.h"
 #include "charts/draw_charts.h"
 #include "ui/main_window.h"
@@ -81,22 +80,6 @@ void flush() {
     QGuiApplication::sync();
 }
 
-// The yardstick: the same operations, each drawn with its own QPainter call.
-void drawChartsLineByLine(benchmark::State& state, Values values) {
-    charts::ChartFigures f;
-    charts::computeFigures(f, values);
-    QWidget target;
-    target.resize(ClientArea);
-    canvas::PainterSurface surface(&target);
-    for (auto _ : state) {
-        charts::drawCharts(f, surface);
-        benchmark::ClobberMemory();
-    }
-    state.counters["dpr"] = target.devicePixelRatioF();
-}
-BENCHMARK_CAPTURE(drawChartsLineByLine, 1_1_1_1_1, Ones)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(drawChartsLineByLine, 10_20_30_40_50, Tens)->Unit(benchmark::kMicrosecond);
-
 // The window's canvas, on a client area that is not shown: the drawing alone.
 void drawChartsOnCanvas(benchmark::State& state, Values values) {
     charts::ChartFigures f;
@@ -106,6 +89,7 @@ void drawChartsOnCanvas(benchmark::State& state, Values values) {
     canvas::CanvasSurface surface(&target);
     for (auto _ : state) {
         charts::drawCharts(f, surface);
+        surface.flush();
         benchmark::ClobberMemory();
     }
     state.counters["dpr"] = target.devicePixelRatioF();
@@ -132,8 +116,8 @@ BENCHMARK_CAPTURE(wholePress, 10_20_30_40_50, Tens)->Unit(benchmark::kMicrosecon
 
 // A press step by step, as computeAndDrawCharts() takes it, each step timed on
 // its own: reading the fields, the figures, clearing the canvas, the drawing
-// (drawCharts after the clear, whose own clear then finds nothing to do),
-// the window's paintEvent, and the flush to the window system (all of
+// (drawCharts and the canvas's flush, less the clear drawCharts begins
+// with), the window's paintEvent, and the flush to the window system (all of
 // Qt's repaint but that paintEvent).
 void pressBreakdown(benchmark::State& state, Values values) {
     const auto window = shownWindow(values);
@@ -162,13 +146,14 @@ void pressBreakdown(benchmark::State& state, Values values) {
         canvas.repaintWindow();
         const auto t3 = Clock::now();
         charts::drawCharts(figures, canvas);
+        canvas.flush();
         const auto t4 = Clock::now();
         flush();
         const auto t5 = Clock::now();
         read += t1 - t0;
         compute += t2 - t1;
         clear += t3 - t2;
-        draw += t4 - t3;
+        draw += (t4 - t3) - (t3 - t2);
         repaint += t5 - t4;
     }
     app->timed = nullptr;

@@ -73,6 +73,7 @@ void MainWindow::computeAndDrawCharts() {
     }
     charts::computeFigures(m_figures, values);
     charts::drawCharts(m_figures, m_canvas);
+    m_canvas.flush();
     // Said only of charts that were drawn: a failed press leaves the last.
     viewport()->setAccessibleDescription(chartDescription(m_figures));
 }

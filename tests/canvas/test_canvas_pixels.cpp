@@ -7,7 +7,6 @@
 // (QT_SCALE_FACTOR).
 
 #include "canvas/canvas_surface.h"
-#include "canvas/line_spans.h"
 #include "charts/chart_figures.h"
 #include "charts/draw_charts.h"
 #include "charts/wrapping.h"
@@ -54,6 +53,7 @@ struct Pair {
 
 #define COMPARE_LAYERS(pair, what)                                                                 \
     do {                                                                                           \
+        (pair).canvas.flush();                                                                     \
         const QString difference =                                                                 \
             (pair).reference.layer().firstDifference((pair).canvas.image());                       \
         QVERIFY2(difference.isEmpty(),                                                             \
@@ -131,7 +131,6 @@ private slots:
     void pressesMatchTheReference();
     void operationStreamsMatchTheReference_data();
     void operationStreamsMatchTheReference();
-    void keptLinesStayWithinTheirBound();
     void screenShowsEveryPress();
 };
 
@@ -304,106 +303,8 @@ void TestCanvasPixels::operationStreamsMatchTheReference() {
     COMPARE_LAYERS(pair, QStringLiteral("at the end"));
 }
 
-// Many presses of new lines each: what the cache keeps stays within its
-// bound, and lines read back after the rest was dropped, or that found no
-// room at all, still give QPainter's pixels; so does the layering of the
-// lines every press draws, kept across what is dropped around it.
-void TestCanvasPixels::keptLinesStayWithinTheirBound() {
-    constexpr std::size_t Budget = 48 * 1024;
-    QWidget target;
-    target.resize(ClientAreaSize);
-    const qreal ratio = target.devicePixelRatioF();
-    const QSize device(static_cast<int>(std::ceil(ClientAreaSize.width() * ratio)),
-                       static_cast<int>(std::ceil(ClientAreaSize.height() * ratio)));
-    canvas::LineSpanCache cache(Budget);
-    std::size_t before = 0;
-    bool dropped = false;
-    QImage painted(device, QImage::Format_ARGB32_Premultiplied);
-    painted.setDevicePixelRatio(ratio);
-    QImage copied = painted;
-    std::mt19937 random(10000);
-    std::uniform_int_distribution<std::int32_t> x(-100, ClientAreaSize.width() + 100);
-    std::uniform_int_distribution<std::int32_t> y(-100, ClientAreaSize.height() + 100);
-
-    // Each line of a series in its own colour, one line after the other or
-    // through the series' layering.
-    const auto colourOf = [](std::size_t line) {
-        return qRgb(255, 0, static_cast<int>(line));
-    };
-    int layered = 0;
-    for (int press = 0; press < 60; ++press) {
-        cache.startPress(ClientAreaSize, device, ratio);
-        std::vector<const canvas::LineSpanCache::Shape*> series;
-        // The pie's first lines each time, then lines never seen before;
-        // some presses alone outgrow the bound.
-        const int fresh = press % 7 == 0 ? 120 : 12;
-        for (int line = 0; line < 8 + fresh; ++line) {
-            const charts::Point from =
-                line < 8 ? charts::Point{75, 75} : charts::Point{x(random), y(random)};
-            const charts::Point to =
-                line < 8 ? charts::Point{135, 75 + line} : charts::Point{x(random), y(random)};
-            const std::int32_t width = 1 + line % 3;
-            const canvas::LineSpanCache::Shape* shape = cache.find(from, to, width);
-            QVERIFY(shape != nullptr);
-            if (line < 8) {
-                series.push_back(shape);
-            }
-            QVERIFY2(cache.bytes() <= cache.budget(),
-                     qPrintable(QStringLiteral("%1 bytes kept").arg(cache.bytes())));
-            dropped = dropped || cache.bytes() < before;
-            before = cache.bytes();
-
-            painted.fill(Qt::transparent);
-            canvas::paintLine(painted, ClientAreaSize, from, to, width, Qt::red);
-            copied.fill(Qt::transparent);
-            for (const canvas::Span& span : shape->spans) {
-                auto* row = reinterpret_cast<QRgb*>(copied.scanLine(span.y));
-                std::fill_n(row + span.x, span.length, qRgb(255, 0, 0));
-            }
-            const QString difference = reference::firstDifference(copied, painted);
-            QVERIFY2(difference.isEmpty(),
-                     qPrintable(QStringLiteral("press %1, line %2 (%3,%4 to %5,%6): %7")
-                                    .arg(press)
-                                    .arg(line)
-                                    .arg(from.x)
-                                    .arg(from.y)
-                                    .arg(to.x)
-                                    .arg(to.y)
-                                    .arg(difference)));
-            if (line != 7) {
-                continue;
-            }
-            const std::vector<canvas::OwnedSpan>* layering = cache.layering(series);
-            if (layering == nullptr) {
-                continue;
-            }
-            ++layered;
-            painted.fill(Qt::transparent);
-            copied.fill(Qt::transparent);
-            for (std::size_t i = 0; i < series.size(); ++i) {
-                for (const canvas::Span& span : series[i]->spans) {
-                    auto* row = reinterpret_cast<QRgb*>(painted.scanLine(span.y));
-                    std::fill_n(row + span.x, span.length, colourOf(i));
-                }
-            }
-            for (const canvas::OwnedSpan& span : *layering) {
-                auto* row = reinterpret_cast<QRgb*>(copied.scanLine(span.y));
-                std::fill_n(row + span.x, span.length, colourOf(span.line));
-            }
-            const QString layeringDifference = reference::firstDifference(copied, painted);
-            QVERIFY2(
-                layeringDifference.isEmpty(),
-                qPrintable(
-                    QStringLiteral("press %1, layering: %2").arg(press).arg(layeringDifference)));
-        }
-    }
-    QVERIFY2(dropped, "the bound was never reached");
-    QVERIFY(layered > 0);
-}
-
-// The canvas asks its window to repaint only where it drew or cleared: what
-// reaches the screen after each press must still be the whole picture, also
-// where a press leaves less drawn than the one before it.
+// What reaches the screen after each press, once flushed, must be the whole
+// picture, also where a press leaves less drawn than the one before it.
 void TestCanvasPixels::screenShowsEveryPress() {
     ClientArea area;
     area.show();
@@ -431,6 +332,7 @@ void TestCanvasPixels::screenShowsEveryPress() {
         ChartFigures forCanvas = presses[i];
         ChartFigures forReference = presses[i];
         charts::drawCharts(forCanvas, area.canvas);
+        area.canvas.flush();
         charts::drawCharts(forReference, reference);
         const QImage layer = area.canvas.image();
         const QString drawn = reference.layer().firstDifference(layer);

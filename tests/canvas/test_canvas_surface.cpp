@@ -82,6 +82,12 @@ QImage transparentImage() {
         QVERIFY2(difference.isEmpty(), qPrintable(difference));                                    \
     } while (false)
 
+// The layer with everything drawn so far on it.
+const QImage& flushed(canvas::CanvasSurface& surface) {
+    surface.flush();
+    return surface.image();
+}
+
 // The colour of logical pixel (x, y) of a grabbed widget.
 QRgb grabbedPixel(const QPixmap& grab, int x, int y) {
     const auto ratio = grab.devicePixelRatio();
@@ -119,7 +125,7 @@ void TestCanvasSurface::nothingBeforeTheFirstRepaint() {
     canvas.surface.moveTo(5, 5);
     canvas.surface.lineTo(50, 50);
     canvas.surface.fillRect({0, 0, 100, 100});
-    QVERIFY(canvas.surface.image().isNull());
+    QVERIFY(flushed(canvas.surface).isNull());
 
     // The position moved all the same.
     canvas.surface.repaintWindow();
@@ -128,7 +134,7 @@ void TestCanvasSurface::nothingBeforeTheFirstRepaint() {
     for (int x = 50; x < 60; ++x) {
         expected.setPixel(x, 50, rgb(charts::black));
     }
-    COMPARE_IMAGES(logical(canvas.surface.image()), expected);
+    COMPARE_IMAGES(logical(flushed(canvas.surface)), expected);
 }
 
 void TestCanvasSurface::fillRect_data() {
@@ -175,7 +181,7 @@ void TestCanvasSurface::fillRect() {
             }
         }
     }
-    COMPARE_IMAGES(logical(canvas.surface.image()), expected);
+    COMPARE_IMAGES(logical(flushed(canvas.surface)), expected);
 }
 
 void TestCanvasSurface::lines_data() {
@@ -238,7 +244,7 @@ void TestCanvasSurface::lines() {
         painter.fillRect(area, QColor::fromRgb(rgb(pen)));
     }
     painter.end();
-    COMPARE_IMAGES(logical(canvas.surface.image()), expected);
+    COMPARE_IMAGES(logical(flushed(canvas.surface)), expected);
 }
 
 void TestCanvasSurface::farEndsDrawLikeNearOnes_data() {
@@ -270,7 +276,7 @@ void TestCanvasSurface::farEndsDrawLikeNearOnes() {
         canvas.surface.setPenWidth(penWidth);
         canvas.surface.moveTo(line.x1(), line.y1());
         canvas.surface.lineTo(line.x2(), line.y2());
-        return logical(canvas.surface.image());
+        return logical(flushed(canvas.surface));
     };
     const QImage expected = draw(near);
     QVERIFY(expected != transparentImage());
@@ -292,7 +298,7 @@ void TestCanvasSurface::stateKeptAcrossRepaints() {
     for (int x = 0; x < 3; ++x) {
         expected.setPixel(x, 10, rgb(charts::white));
     }
-    COMPARE_IMAGES(logical(surface.image()), expected);
+    COMPARE_IMAGES(logical(flushed(surface)), expected);
 
     surface.setPenWidth(2);
     surface.setPenColour(charts::green);
@@ -307,7 +313,7 @@ void TestCanvasSurface::stateKeptAcrossRepaints() {
     painter.fillRect(QRect(30, 39, 10, 2), QColor::fromRgb(rgb(charts::green)));
     painter.fillRect(QRect(0, 100, 5, 1), QColor::fromRgb(rgb(charts::red)));
     painter.end();
-    COMPARE_IMAGES(logical(surface.image()), expected);
+    COMPARE_IMAGES(logical(flushed(surface)), expected);
 }
 
 void TestCanvasSurface::repaintClearsAndFollowsTheTargetSize() {
@@ -316,24 +322,24 @@ void TestCanvasSurface::repaintClearsAndFollowsTheTargetSize() {
     const qreal ratio = canvas.devicePixelRatioF();
 
     surface.repaintWindow();
-    QCOMPARE(surface.image().size(), QSize(Width, Height) * ratio);
-    QCOMPARE(surface.image().devicePixelRatio(), ratio);
-    QCOMPARE(surface.image().format(), QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(flushed(surface).size(), QSize(Width, Height) * ratio);
+    QCOMPARE(flushed(surface).devicePixelRatio(), ratio);
+    QCOMPARE(flushed(surface).format(), QImage::Format_ARGB32_Premultiplied);
     surface.fillRect({0, 0, Width, Height});
     surface.lineTo(100, 100);
 
     surface.repaintWindow();
-    COMPARE_IMAGES(logical(surface.image()), transparentImage());
+    COMPARE_IMAGES(logical(flushed(surface)), transparentImage());
 
     // Growing the target alone keeps the layer; the next repaint follows it.
     canvas.resize(Width + 40, Height + 20);
     surface.fillRect({Width - 1, 0, Width + 40, 1});
-    QCOMPARE(surface.image().size(), QSize(Width, Height) * ratio);
-    QCOMPARE(surface.image().pixel(static_cast<int>((Width - 1) * ratio), 0), rgb(charts::white));
+    QCOMPARE(flushed(surface).size(), QSize(Width, Height) * ratio);
+    QCOMPARE(flushed(surface).pixel(static_cast<int>((Width - 1) * ratio), 0), rgb(charts::white));
     surface.repaintWindow();
-    QCOMPARE(surface.image().size(), QSize(Width + 40, Height + 20) * ratio);
+    QCOMPARE(flushed(surface).size(), QSize(Width + 40, Height + 20) * ratio);
     surface.fillRect({Width + 39, Height + 19, Max, Max});
-    QCOMPARE(surface.image().pixel(surface.image().width() - 1, surface.image().height() - 1),
+    QCOMPARE(flushed(surface).pixel(flushed(surface).width() - 1, flushed(surface).height() - 1),
              rgb(charts::white));
 }
 
@@ -353,15 +359,17 @@ void TestCanvasSurface::windowShowsTheLayerOverItsBackground() {
     canvas.surface.repaintWindow();
     QCOMPARE(grabbedPixel(canvas.grab(), 20, 20), background);
 
-    // Each drawing asks for a repaint of the window.
+    // Each drawing, once flushed, asks for a repaint of the window.
     int paints = canvas.paints;
     canvas.surface.setBrushColour(charts::red);
     canvas.surface.fillRect({10, 10, 50, 50});
+    canvas.surface.flush();
     QTRY_VERIFY(canvas.paints > paints);
     paints = canvas.paints;
     canvas.surface.setPenColour(charts::blue);
     canvas.surface.moveTo(60, 10);
     canvas.surface.lineTo(80, 10);
+    canvas.surface.flush();
     QTRY_VERIFY(canvas.paints > paints);
     QVERIFY(showsTheCharts());
 
@@ -378,6 +386,7 @@ void TestCanvasSurface::windowShowsTheLayerOverItsBackground() {
 
     paints = canvas.paints;
     canvas.surface.repaintWindow();
+    canvas.surface.flush();
     QTRY_VERIFY(canvas.paints > paints);
     const QPixmap cleared = canvas.grab();
     QCOMPARE(grabbedPixel(cleared, 20, 20), background);

@@ -82,6 +82,7 @@ void check(qreal ratio, int width, const QList<QPoint>& path, const charts::Rect
     for (qsizetype i = 1; i < path.size(); ++i) {
         surface.lineTo(path[i].x(), path[i].y());
     }
+    surface.flush();
     const QString againstCanvas = reference::firstDifference(surface.image(), expected);
     QVERIFY2(againstCanvas.isEmpty(), qPrintable("canvas: " + againstCanvas));
 }
