@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <algorithm>
-
 namespace canvas {
 
 namespace {
@@ -63,7 +61,7 @@ void CanvasSurface::lineTo(std::int32_t x, std::int32_t y) {
     }
     QPainter& p = painter();
     if (!m_penSet) {
-        p.setPen(QPen(toQColor(m_penColour), std::max(m_penWidth, 1), Qt::SolidLine, Qt::FlatCap,
+        p.setPen(QPen(toQColor(m_penColour), penWidth(m_penWidth), Qt::SolidLine, Qt::FlatCap,
                       Qt::MiterJoin));
         m_penSet = true;
     }

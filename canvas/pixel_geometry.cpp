@@ -26,6 +26,10 @@ std::optional<QRect> clippedBand(const charts::Rect& rect, QSize logicalSize) {
                  static_cast<int>(bottom - top));
 }
 
+std::int32_t penWidth(std::int32_t width) {
+    return std::clamp(width, 1, MaxPenWidth);
+}
+
 QLineF pixelLine(charts::Point from, charts::Point to, std::int32_t width) {
     const auto dx = static_cast<double>(std::int64_t{to.x} - from.x);
     const auto dy = static_cast<double>(std::int64_t{to.y} - from.y);
@@ -70,9 +74,7 @@ std::optional<QLineF> lineOnLayer(charts::Point from, charts::Point to, std::int
     if (from == to) {
         return std::nullopt;
     }
-    // Qt reads width 0 as a hairline of one device pixel; the chart means one
-    // pixel of the window, as for width 1.
-    width = std::max(width, 1);
+    width = penWidth(width);
     // The pen reaches half its width beside the line; the cut ends stay
     // beyond that with room to spare.
     const double margin = static_cast<double>(width) + 2.0;

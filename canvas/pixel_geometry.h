@@ -30,6 +30,18 @@ QSize layerSize(QSize logicalSize, qreal ratio);
 // the band is empty or off the layer.
 std::optional<QRect> clippedBand(const charts::Rect& rect, QSize logicalSize);
 
+// The widest pen the canvas draws with, in logical pixels. Wider than any
+// screen several times over, so that with it a line near the layer covers
+// all a wider pen would; and narrow enough for Qt's raster engine, which
+// works in int and in 16.16 fixed point: a pen of 2^31 pixels comes out of it
+// as nothing at all.
+inline constexpr std::int32_t MaxPenWidth = 1 << 16;
+
+// The width the canvas draws a chart pen of `width` with: below 1 as 1 (Qt
+// reads 0 as a hairline of one device pixel; the chart means one pixel of the
+// window, as for width 1), beyond MaxPenWidth as MaxPenWidth.
+std::int32_t penWidth(std::int32_t width);
+
 // The geometric line that makes an aliased, flat-capped Qt pen of `width`
 // (at least 1) cover the pixels of the chart's line from `from` to `to`: the
 // start pixel in, the end pixel out, whichever way the line runs, and the
@@ -48,7 +60,7 @@ QLineF pixelLine(charts::Point from, charts::Point to, std::int32_t width);
 std::optional<QLineF> clipLine(const QLineF& line, const QRectF& area);
 
 // The line Qt is to draw for the chart's line from `from` to `to` with a pen
-// of `width` (below 1 taken as 1) on a layer of `logicalSize`: its
+// of penWidth(width) on a layer of `logicalSize`: its
 // pixelLine() cut to the layer and a margin beyond the pen's reach, so that
 // Qt only meets coordinates near the layer (with ends some 2^31 device pixels
 // away, its outline of a wide line lands a fraction of a pixel off) and the

@@ -46,6 +46,8 @@ private slots:
     void layerSize();
     void clippedBand_data();
     void clippedBand();
+    void penWidth_data();
+    void penWidth();
     void pixelLine_data();
     void pixelLine();
     void clipLine_data();
@@ -104,6 +106,26 @@ void TestPixelGeometry::clippedBand() {
     if (actual) {
         QCOMPARE(*actual, band);
     }
+}
+
+void TestPixelGeometry::penWidth_data() {
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("drawn");
+
+    QTest::newRow("one") << 1 << 1;
+    QTest::newRow("two") << 2 << 2;
+    QTest::newRow("zero draws one pixel") << 0 << 1;
+    QTest::newRow("negative draws one pixel") << -7 << 1;
+    QTest::newRow("INT32_MIN draws one pixel") << Min << 1;
+    QTest::newRow("the widest") << (1 << 16) << (1 << 16);
+    QTest::newRow("wider than the widest") << (1 << 16) + 1 << (1 << 16);
+    QTest::newRow("INT32_MAX") << Max << (1 << 16);
+}
+
+void TestPixelGeometry::penWidth() {
+    QFETCH(int, width);
+    QFETCH(int, drawn);
+    QCOMPARE(canvas::penWidth(width), drawn);
 }
 
 void TestPixelGeometry::pixelLine_data() {
@@ -195,6 +217,8 @@ void TestPixelGeometry::lineOnLayer_data() {
         << Point{5, 5} << Point{Max, Max} << 1 << QLineF(5, 5, 458, 458);
     QTest::newRow("wide pens reach further")
         << Point{300, 200} << Point{Max, 200} << 40 << QLineF(300, 200, 602, 200);
+    QTest::newRow("no pen reaches further than the widest")
+        << Point{300, 200} << Point{Max, 200} << Max << QLineF(300, 200, 560 + (1 << 16) + 2, 200);
     QTest::newRow("off the layer") << Point{1000, 1000} << Point{2000, 1000} << 1 << QLineF();
     QTest::newRow("passing outside the reach")
         << Point{-10, -10} << Point{-10, 500} << 1 << QLineF();
