@@ -57,16 +57,7 @@ public:
     std::size_t openPixels() const;
 
 private:
-    struct Corner {
-        long double x;
-        long double y;
-    };
-
     void cover(long x, long y, QRgb colour, bool surely);
-    void thinLine(Corner a, Corner b, bool cut, QRgb colour);
-    // The pixels inside the quadrilateral, each edge with its own band of
-    // pixels that may go either way.
-    void quad(const Corner (&corners)[4], const long double (&bands)[4], QRgb colour);
 
     QSize m_logical;
     qreal m_ratio = 0;
