@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <cstring>
+
 namespace canvas {
 
 namespace {
@@ -31,8 +33,18 @@ void CanvasSurface::repaintWindow() {
     if (m_layer.size() != device || m_layer.devicePixelRatio() != ratio) {
         m_layer = QImage(device, QImage::Format_ARGB32_Premultiplied);
         m_layer.setDevicePixelRatio(ratio);
+        m_layer.fill(Qt::transparent);
+        m_unshown = QRect(QPoint(0, 0), m_logicalSize);
+    } else if (!m_drawn.isEmpty()) {
+        // Only what was drawn is not transparent already.
+        const QRect area = deviceRect(m_drawn, ratio, device);
+        const auto bytes = static_cast<std::size_t>(area.width()) * sizeof(QRgb);
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            std::memset(m_layer.scanLine(y) + area.left() * qsizetype{sizeof(QRgb)}, 0, bytes);
+        }
+        m_unshown |= m_drawn;
     }
-    m_layer.fill(Qt::transparent);
+    m_drawn = QRect();
 }
 
 void CanvasSurface::setPenWidth(std::int32_t width) {
@@ -66,6 +78,7 @@ void CanvasSurface::lineTo(std::int32_t x, std::int32_t y) {
         m_penSet = true;
     }
     p.drawLine(*line);
+    drawn(lineBounds(*line, m_penWidth, m_logicalSize));
 }
 
 void CanvasSurface::setBrushColour(charts::Colour colour) {
@@ -78,6 +91,7 @@ void CanvasSurface::fillRect(const charts::Rect& rect) {
     }
     if (const std::optional<QRect> band = clippedBand(rect, m_logicalSize)) {
         painter().fillRect(*band, toQColor(m_brushColour));
+        drawn(*band);
     }
 }
 
@@ -85,15 +99,21 @@ void CanvasSurface::flush() {
     if (m_painter.isActive()) {
         m_painter.end();
     }
-    if (m_target) {
-        m_target->update();
+    if (m_target && !m_unshown.isEmpty()) {
+        m_target->update(m_unshown);
     }
+    m_unshown = QRect();
 }
 
 void CanvasSurface::paint(QPainter& painter) const {
     if (!m_layer.isNull()) {
         painter.drawImage(QPointF(0, 0), m_layer);
     }
+}
+
+void CanvasSurface::drawn(const QRect& logical) {
+    m_drawn |= logical;
+    m_unshown |= logical;
 }
 
 QPainter& CanvasSurface::painter() {

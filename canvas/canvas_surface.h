@@ -25,8 +25,10 @@ namespace canvas {
 // (Qt's strokes of several segments come out shifted when a point lies far
 // off), after pixel_geometry.h has cut it to the layer. A painter stays open
 // on the layer from the first drawing after a flush() to the next one, which
-// ends it and asks the target to repaint; until then the drawing need not
-// have reached the layer.
+// ends it and asks the target to repaint what changed; until then the drawing
+// need not have reached the layer. The canvas keeps one rectangle round what
+// it drew since the last clear, so that a clear, and the repaint it asks for,
+// cover only that.
 class CanvasSurface final : public charts::DrawingSurface {
 public:
     // target = the window's client-area widget. Should it go first, the
@@ -53,6 +55,8 @@ public:
 private:
     // The painter on the layer, begun if it was not.
     QPainter& painter();
+    // Notes logical pixels drawn: to be cleared, and shown.
+    void drawn(const QRect& logical);
 
     QPointer<QWidget> m_target;
     QImage m_layer; // allocated by the first repaintWindow()
@@ -65,6 +69,10 @@ private:
     charts::Colour m_penColour = charts::black;
     charts::Colour m_brushColour = charts::white;
     charts::Point m_position;
+    // Logical pixels drawn on since the last clear, and changed since the
+    // last flush(): a clear and a repaint need cover no more.
+    QRect m_drawn;
+    QRect m_unshown;
 };
 
 } // namespace canvas

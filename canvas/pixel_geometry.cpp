@@ -83,4 +83,24 @@ std::optional<QLineF> lineOnLayer(charts::Point from, charts::Point to, std::int
     return clipLine(pixelLine(from, to, width), reach);
 }
 
+QRect lineBounds(const QLineF& line, std::int32_t width, QSize logicalSize) {
+    const double reach = penWidth(width) / 2.0 + 1.0;
+    const QRect around = QRectF(line.p1(), line.p2())
+                             .normalized()
+                             .adjusted(-reach, -reach, reach, reach)
+                             .toAlignedRect();
+    return around & QRect(QPoint(0, 0), logicalSize);
+}
+
+QRect deviceRect(const QRect& logical, qreal ratio, QSize deviceSize) {
+    if (logical.isEmpty()) {
+        return {};
+    }
+    const auto left = static_cast<int>(std::floor(logical.left() * ratio));
+    const auto top = static_cast<int>(std::floor(logical.top() * ratio));
+    const auto right = static_cast<int>(std::ceil((logical.right() + 1) * ratio));
+    const auto bottom = static_cast<int>(std::ceil((logical.bottom() + 1) * ratio));
+    return QRect(left, top, right - left, bottom - top) & QRect(QPoint(0, 0), deviceSize);
+}
+
 } // namespace canvas

@@ -69,4 +69,14 @@ std::optional<QLineF> clipLine(const QLineF& line, const QRectF& area);
 std::optional<QLineF> lineOnLayer(charts::Point from, charts::Point to, std::int32_t width,
                                   QSize logicalSize);
 
+// The logical pixels of a layer of `logicalSize` that Qt's pen of `width`
+// (taken as penWidth()) drawing `line` may touch: the box round the line's
+// ends, grown by half the pen and a pixel to spare, cut to the layer.
+QRect lineBounds(const QLineF& line, std::int32_t width, QSize logicalSize);
+
+// The device pixels of a layer of `deviceSize` at `ratio` that any part of
+// the logical pixels `logical` falls on: its edges times the ratio, rounded
+// outwards, cut to the layer.
+QRect deviceRect(const QRect& logical, qreal ratio, QSize deviceSize);
+
 } // namespace canvas

@@ -54,6 +54,10 @@ private slots:
     void clipLine();
     void lineOnLayer_data();
     void lineOnLayer();
+    void lineBounds_data();
+    void lineBounds();
+    void deviceRect_data();
+    void deviceRect();
 };
 
 void TestPixelGeometry::layerSize_data() {
@@ -233,6 +237,58 @@ void TestPixelGeometry::lineOnLayer() {
     QVERIFY2(actual.has_value() == !line.isNull(), actual ? describe(*actual) : "nothing");
     if (actual) {
         QVERIFY2(near(*actual, line), describe(*actual));
+    }
+}
+
+void TestPixelGeometry::lineBounds_data() {
+    QTest::addColumn<QLineF>("line");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QRect>("bounds"); // null: none on the layer
+
+    // Half the pen and a pixel round the ends, whole pixels, on the layer.
+    QTest::newRow("across") << QLineF(10, 10.5, 20, 10.5) << 1 << QRect(8, 9, 14, 3);
+    QTest::newRow("width 0 as 1") << QLineF(10, 10.5, 20, 10.5) << 0 << QRect(8, 9, 14, 3);
+    QTest::newRow("down, width 2") << QLineF(200, 10, 200, 100) << 2 << QRect(198, 8, 4, 94);
+    QTest::newRow("slanted, backwards") << QLineF(9, 4.25, 3, 1.25) << 2 << QRect(1, 0, 10, 7);
+    QTest::newRow("a wide pen") << QLineF(100, 100, 110, 100) << 40 << QRect(79, 79, 52, 42);
+    QTest::newRow("cut to the layer") << QLineF(-3, 5, 563, 5) << 1 << QRect(0, 3, 560, 4);
+    QTest::newRow("off the layer") << QLineF(-10, -10, -5, -5) << 1 << QRect();
+}
+
+void TestPixelGeometry::lineBounds() {
+    QFETCH(QLineF, line);
+    QFETCH(int, width);
+    QFETCH(QRect, bounds);
+    const QRect actual = canvas::lineBounds(line, width, ClientArea);
+    QCOMPARE(actual.isEmpty(), bounds.isNull());
+    if (!bounds.isNull()) {
+        QCOMPARE(actual, bounds);
+    }
+}
+
+void TestPixelGeometry::deviceRect_data() {
+    QTest::addColumn<QRect>("logical");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<QRect>("device"); // null: none
+
+    QTest::newRow("unscaled") << QRect(10, 20, 30, 40) << 1.0 << QRect(10, 20, 30, 40);
+    QTest::newRow("doubled") << QRect(10, 20, 30, 40) << 2.0 << QRect(20, 40, 60, 80);
+    // Edges 1.5, 1.5, 4.5 and 4.5: out to 1, 1, 5 and 5.
+    QTest::newRow("rounded outwards at 1.5") << QRect(1, 1, 2, 2) << 1.5 << QRect(1, 1, 4, 4);
+    QTest::newRow("the whole layer at 1.5")
+        << QRect(QPoint(0, 0), ClientArea) << 1.5 << QRect(0, 0, 840, 683);
+    QTest::newRow("cut to the layer") << QRect(550, 450, 20, 20) << 1.0 << QRect(550, 450, 10, 5);
+    QTest::newRow("nothing") << QRect() << 2.0 << QRect();
+}
+
+void TestPixelGeometry::deviceRect() {
+    QFETCH(QRect, logical);
+    QFETCH(qreal, ratio);
+    QFETCH(QRect, device);
+    const QRect actual = canvas::deviceRect(logical, ratio, canvas::layerSize(ClientArea, ratio));
+    QCOMPARE(actual.isEmpty(), device.isNull());
+    if (!device.isNull()) {
+        QCOMPARE(actual, device);
     }
 }
 
