@@ -1,5 +1,6 @@
 // The window side of a press: drawCharts onto the canvas, a whole press on
-// the real window, and a press taken apart into its steps. Needs a display: run it under xvfb-run (xcb)
+// the real window, a press taken apart into its steps, and a press against a
+// bare repaint of the window. Needs a display: run it under xvfb-run (xcb)
 // or with QT_QPA_PLATFORM=offscreen.
 
 #include "canvas/canvas_surface.h"
@@ -14,10 +15,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -168,6 +171,62 @@ void pressBreakdown(benchmark::State& state, Values values) {
 }
 BENCHMARK_CAPTURE(pressBreakdown, 1_1_1_1_1, Ones)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(pressBreakdown, 10_20_30_40_50, Tens)->Unit(benchmark::kMicrosecond);
+
+// A whole press (reading the fields, the figures, the drawing and showing it
+// on the screen) against a bare repaint of the program's window with nothing
+// drawn, in one run: two such windows in one place, one pressed and one never
+// pressed, timed in turns of a block each, the one timed raised over the
+// other so that the X server shows all of it. Reports the median of each and
+// the press's multiple of the bare repaint.
+void pressAgainstBareRepaint(benchmark::State& state) {
+    constexpr int Turns = 10;
+    constexpr int Rounds = 40;
+    const auto pressed = shownWindow(Tens);
+    const auto bare = shownWindow(Tens);
+    if (!pressed || !bare) {
+        state.SkipWithError("the window was not exposed");
+        return;
+    }
+    const auto raise = [](ui::MainWindow& window) {
+        window.raise();
+        flush();
+        // What the raise exposes is painted before the timing starts.
+        QTest::qWait(20);
+        flush();
+    };
+    std::vector<double> repaints;
+    std::vector<double> presses;
+    for (auto _ : state) {
+        for (int turn = 0; turn < Turns; ++turn) {
+            raise(*bare);
+            for (int i = 0; i < Rounds; ++i) {
+                const auto start = Clock::now();
+                bare->viewport()->update();
+                flush();
+                repaints.push_back(microseconds(Clock::now() - start));
+            }
+            raise(*pressed);
+            for (int i = 0; i < Rounds; ++i) {
+                const auto start = Clock::now();
+                pressed->drawCharts();
+                flush();
+                presses.push_back(microseconds(Clock::now() - start));
+            }
+        }
+    }
+    const auto median = [](std::vector<double>& times) {
+        const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+        std::nth_element(times.begin(), middle, times.end());
+        return *middle;
+    };
+    const double repaint = median(repaints);
+    const double press = median(presses);
+    state.counters["bare_repaint_us"] = repaint;
+    state.counters["press_us"] = press;
+    state.counters["press_per_bare_repaint"] = press / repaint;
+    state.counters["dpr"] = pressed->devicePixelRatioF();
+}
+BENCHMARK(pressAgainstBareRepaint)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
