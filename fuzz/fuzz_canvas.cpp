@@ -76,10 +76,11 @@ private:
 QByteArray screensFile() {
     std::string json = "{\"screens\": [";
     for (std::size_t i = 0; i < Ratios.size(); ++i) {
-        json += (i == 0 ? "" : ", ") + std::string("{\"name\": \"screen") + std::to_string(i) +
-                "\", \"x\": " + std::to_string(1000 * i) +
-                ", \"y\": 0, \"width\": 1000, \"height\": 800, \"dpr\": " +
-                std::to_string(Ratios[i]) + "}";
+        json +=
+            (i == 0 ? "" : ", ") + std::string("{\"name\": \"screen") + std::to_string(i) +
+            "\", \"x\": " + std::to_string(1000 * i) +
+            ", \"y\": 0, \"width\": 1000, \"height\": 800, \"dpr\": " + std::to_string(Ratios[i]) +
+            "}";
     }
     json += "]}";
     const QString path = QDir::temp().filePath(
