@@ -36,7 +36,7 @@ repeat=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
     echo
     echo "== The drawing on a screen scaled by two, under Xvfb"
     QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "${xvfb[@]}" "$bin/bench_canvas" \
-        --benchmark_filter='drawCharts' "${repeat[@]}"
+        --benchmark_filter='drawCharts|pressAgainstBareRepaint' "${repeat[@]}"
     echo
     echo "== Start-up"
     # Single starts here scatter by a fifth: 301 a side bring the median
