@@ -1,15 +1,16 @@
 #include "ui/number_field.h"
 
 #include "ui/beep.h"
+#include "ui/edit_commands.h"
 #include "ui/number_text.h"
+#include "ui/text_window.h"
+#include "ui/typed_text.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QLocale>
-#include <QStringList>
-#include <QTextBlock>
-#include <QTextDocument>
+#include <QMenu>
+#include <QMimeData>
 #include <QToolButton>
 
 #include <bit>
@@ -29,51 +30,6 @@ constexpr int kDocumentMargin = 2;
 // every 100 ms, for as long as the pointer stays on the button.
 constexpr int kRepeatDelayMs = 400;
 constexpr int kRepeatIntervalMs = 100;
-
-QString decimalSeparator() {
-    const QString point = QLocale().decimalPoint();
-    return point.isEmpty() ? QStringLiteral(".") : point;
-}
-
-bool isEnter(char32_t c) {
-    return c == U'\r' || c == U'\n';
-}
-
-// Characters that can take part in a number, plus the control characters that
-// editing keys carry (Backspace, Ctrl+letter).
-bool isAccepted(char32_t c, const QString& separator) {
-    if (c < 32)
-        return !isEnter(c);
-    if ((c >= U'0' && c <= U'9') || c == U'+' || c == U'-')
-        return true;
-    const QString asText = QString::fromUcs4(&c, 1);
-    return asText == separator;
-}
-
-// Delete and the C1 controls come with a character that types nothing; such
-// keys are left to the edit box like any key without text.
-bool typesNothing(char32_t c) {
-    return c >= 32 && QChar::category(c) == QChar::Other_Control;
-}
-
-struct Filtered {
-    QString kept;
-    int dropped = 0;
-};
-
-Filtered filterTyped(const QString& typed) {
-    const QString separator = decimalSeparator();
-    Filtered result;
-    for (const char32_t c : typed.toUcs4()) {
-        if (typesNothing(c))
-            continue;
-        if (isAccepted(c, separator))
-            result.kept += QString::fromUcs4(&c, 1);
-        else
-            ++result.dropped;
-    }
-    return result;
-}
 
 void beepTimes(int count) {
     for (int i = 0; i < count; ++i)
@@ -108,6 +64,10 @@ NumberField::NumberField(QWidget* parent)
     setTabChangesFocus(true);
     document()->setDocumentMargin(kDocumentMargin);
     setViewportMargins(0, 0, kButtonWidth, 0);
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+    m_window = new TextWindow(this);
+    m_commands = new EditCommands(*m_window, this);
 
     connect(m_upButton, &QToolButton::pressed, this, &NumberField::takeFocusFromButton);
     connect(m_downButton, &QToolButton::pressed, this, &NumberField::takeFocusFromButton);
@@ -144,17 +104,31 @@ void NumberField::setValue(std::int32_t value) {
 }
 
 QString NumberField::text() const {
-    // Not toPlainText(): that turns a no-break space into a plain one, which
-    // would then pass for a leading space.
-    QStringList lines;
-    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        lines += block.text();
-    return lines.join(u'\n');
+    return m_window->text();
 }
 
 void NumberField::setText(const QString& text) {
-    setPlainText(text);
-    moveCursor(QTextCursor::End);
+    m_window->setText(text);
+}
+
+qsizetype NumberField::cursorPosition() const {
+    return m_window->position();
+}
+
+qsizetype NumberField::selectionStart() const {
+    return std::min(m_window->anchor(), m_window->position());
+}
+
+qsizetype NumberField::selectionEnd() const {
+    return std::max(m_window->anchor(), m_window->position());
+}
+
+void NumberField::select(qsizetype anchor, qsizetype position) {
+    m_window->select(anchor, position);
+}
+
+void NumberField::selectAll() {
+    m_window->selectAll();
 }
 
 QSize NumberField::sizeHint() const {
@@ -228,6 +202,12 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
         return;
     }
 
+    const TextWindow::Event scope(*m_window, TextHistory::Source::Typing);
+    keyPressedInText(event);
+}
+
+void NumberField::keyPressedInText(QKeyEvent* event) {
+    const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         // Only Ctrl+Enter breaks the line; a plain (or Shift+) Enter is refused.
@@ -244,11 +224,17 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
     const bool command =
         modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
     if (command || event->text().isEmpty()) {
-        QPlainTextEdit::keyPressEvent(event);
+        // Ctrl+M and Ctrl+J carry Enter's characters, and are refused as it is.
+        if (command && holdsEnter(event->text())) {
+            beep();
+            event->accept();
+        } else if (!m_commands->handleKey(event)) {
+            QPlainTextEdit::keyPressEvent(event);
+        }
         return;
     }
 
-    const Filtered filtered = filterTyped(event->text());
+    const TypedText filtered = filterTyped(event->text());
     if (filtered.dropped == 0) {
         QPlainTextEdit::keyPressEvent(event);
         return;
@@ -260,8 +246,9 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
 }
 
 void NumberField::inputMethodEvent(QInputMethodEvent* event) {
+    const TextWindow::Event scope(*m_window, TextHistory::Source::Typing);
     // What an input method commits is typing too, and passes the same filter.
-    const Filtered filtered = filterTyped(event->commitString());
+    const TypedText filtered = filterTyped(event->commitString());
     if (filtered.dropped == 0) {
         QPlainTextEdit::inputMethodEvent(event);
         return;
@@ -297,6 +284,88 @@ void NumberField::setAccessibleFieldName(const QString& name) {
     setAccessibleName(name);
     m_upButton->setAccessibleName(name + QStringLiteral(": увеличить"));
     m_downButton->setAccessibleName(name + QStringLiteral(": уменьшить"));
+}
+
+void NumberField::mousePressEvent(QMouseEvent* event) {
+    const TextWindow::Event scope(*m_window, TextHistory::Source::Command);
+    const bool plain =
+        event->button() == Qt::LeftButton && !event->modifiers().testFlag(Qt::ShiftModifier);
+    QTextCursor cursor = textCursor();
+    if (plain && cursor.hasSelection()) {
+        // A press in the selection would start dragging it; here, as in a
+        // classic edit box, it places the cursor.
+        const int at = cursorForPosition(event->position().toPoint()).position();
+        if (at >= cursor.selectionStart() && at <= cursor.selectionEnd()) {
+            cursor.setPosition(at);
+            setTextCursor(cursor);
+        }
+    }
+    QPlainTextEdit::mousePressEvent(event);
+    if (plain && textCursor().hasSelection()) // the third press of a triple click
+        m_commands->extendClickSelection(true);
+}
+
+void NumberField::mouseMoveEvent(QMouseEvent* event) {
+    const TextWindow::Event scope(*m_window, TextHistory::Source::Command);
+    QPlainTextEdit::mouseMoveEvent(event);
+}
+
+void NumberField::mouseReleaseEvent(QMouseEvent* event) {
+    const TextWindow::Event scope(*m_window, TextHistory::Source::Command);
+    QPlainTextEdit::mouseReleaseEvent(event);
+}
+
+void NumberField::mouseDoubleClickEvent(QMouseEvent* event) {
+    const TextWindow::Event scope(*m_window, TextHistory::Source::Command);
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_commands->extendClickSelection(false);
+}
+
+void NumberField::timerEvent(QTimerEvent* event) {
+    // The box scrolls and selects on a timer while the mouse is dragged past it.
+    const TextWindow::Event scope(*m_window, TextHistory::Source::Command);
+    QPlainTextEdit::timerEvent(event);
+}
+
+QMenu* NumberField::createStandardContextMenu() {
+    QMenu* menu = QPlainTextEdit::createStandardContextMenu();
+    m_commands->takeOverMenu(menu);
+    return menu;
+}
+
+void NumberField::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void NumberField::dragEnterEvent(QDragEnterEvent* event) {
+    event->ignore();
+}
+
+void NumberField::dragMoveEvent(QDragMoveEvent* event) {
+    event->ignore();
+}
+
+void NumberField::dropEvent(QDropEvent* event) {
+    event->ignore();
+}
+
+bool NumberField::canInsertFromMimeData(const QMimeData* source) const {
+    // The offer is enough; the text itself may be a long transfer.
+    return source != nullptr && source->hasText();
+}
+
+void NumberField::insertFromMimeData(const QMimeData* source) {
+    // Every paste comes here: the keys, the menu, the middle button. Qt 6.4's
+    // own handling crashes on a clipboard that nobody owns, whose offer is
+    // empty.
+    m_commands->paste(source);
+}
+
+QMimeData* NumberField::createMimeDataFromSelection() const {
+    return m_commands->selection();
 }
 
 } // namespace ui

@@ -4,9 +4,14 @@
 
 #include <cstdint>
 
+class QMimeData;
+class QMenu;
 class QToolButton;
 
 namespace ui {
+
+class EditCommands;
+class TextWindow;
 
 // The numeric field of the window: an edit box holding a whole number as text,
 // with a pair of up and down buttons at its right edge. It stays a multi-line
@@ -18,6 +23,12 @@ namespace ui {
 // make up a number (beeping at the rest), the arrow keys and the buttons step
 // the value within minimum..maximum, and leaving the field for another
 // control brings an out-of-range number back to the nearer bound.
+//
+// Pastes take the clipboard's text, unfiltered, whatever its length; a paste
+// with nothing to paste does nothing. A text of any length stays quick to
+// edit: the edit box holds only the stretch of it around the cursor (see
+// TextWindow). Like a classic edit box, the field neither starts nor accepts
+// drags, so text only ever enters the field that has the focus.
 class NumberField : public QPlainTextEdit {
     Q_OBJECT
     Q_PROPERTY(std::int32_t minimum READ minimum WRITE setMinimum)
@@ -40,6 +51,14 @@ public:
     // The raw text, with a "\n" between lines.
     QString text() const;
     void setText(const QString& text);
+    // The cursor and the selection, counted in text().
+    qsizetype cursorPosition() const;
+    qsizetype selectionStart() const;
+    qsizetype selectionEnd() const;
+    // Selects from `anchor` to `position` (the cursor), counted in text().
+    void select(qsizetype anchor, qsizetype position);
+    // The edit box's menu, its commands working on the whole text.
+    QMenu* createStandardContextMenu();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -50,6 +69,7 @@ public:
 public slots:
     void stepUp();
     void stepDown();
+    void selectAll();
 
 signals:
     // The value as value() reads it has changed, by typing, pasting or stepping.
@@ -61,6 +81,18 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void stepBy(std::int32_t delta);
@@ -70,6 +102,10 @@ private:
     void placeButtons();
     void noteTextChanged();
 
+    void keyPressedInText(QKeyEvent* event);
+
+    TextWindow* m_window = nullptr;
+    EditCommands* m_commands = nullptr;
     QToolButton* m_upButton = nullptr;
     QToolButton* m_downButton = nullptr;
     // The window's fields all start like this, so a new field needs no setup.

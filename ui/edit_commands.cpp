@@ -1,0 +1,194 @@
+#include "ui/edit_commands.h"
+
+#include "ui/text_navigation.h"
+#include "ui/text_window.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+struct Motion {
+    QKeySequence::StandardKey key;
+    qsizetype (*target)(QStringView text, qsizetype position);
+    bool select;
+};
+
+qsizetype startOfText(QStringView, qsizetype) {
+    return 0;
+}
+
+qsizetype endOfText(QStringView text, qsizetype) {
+    return text.size();
+}
+
+const Motion kMotions[] = {
+    {QKeySequence::MoveToStartOfLine, lineStart, false},
+    {QKeySequence::MoveToStartOfBlock, lineStart, false},
+    {QKeySequence::SelectStartOfLine, lineStart, true},
+    {QKeySequence::SelectStartOfBlock, lineStart, true},
+    {QKeySequence::MoveToEndOfLine, lineEnd, false},
+    {QKeySequence::MoveToEndOfBlock, lineEnd, false},
+    {QKeySequence::SelectEndOfLine, lineEnd, true},
+    {QKeySequence::SelectEndOfBlock, lineEnd, true},
+    {QKeySequence::MoveToStartOfDocument, startOfText, false},
+    {QKeySequence::SelectStartOfDocument, startOfText, true},
+    {QKeySequence::MoveToEndOfDocument, endOfText, false},
+    {QKeySequence::SelectEndOfDocument, endOfText, true},
+    {QKeySequence::MoveToNextWord, nextWordPosition, false},
+    {QKeySequence::SelectNextWord, nextWordPosition, true},
+    {QKeySequence::MoveToPreviousWord, previousWordPosition, false},
+    {QKeySequence::SelectPreviousWord, previousWordPosition, true},
+};
+
+QMimeData* textData(const QString& text) {
+    auto* offered = new QMimeData;
+    offered->setText(text);
+    return offered;
+}
+
+// On X11 a selection made with the keys is offered to other programs as the
+// primary selection, as the edit box itself does.
+void offerAsPrimary(const QString& selected) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!selected.isEmpty() && clipboard->supportsSelection())
+        clipboard->setMimeData(textData(selected), QClipboard::Selection);
+}
+
+} // namespace
+
+EditCommands::EditCommands(TextWindow& window, QObject* parent)
+    : QObject(parent)
+    , m_window(window) {}
+
+bool EditCommands::handleKey(const QKeyEvent* event) {
+    if (event->matches(QKeySequence::Undo)) {
+        m_window.undo();
+        return true;
+    }
+    if (event->matches(QKeySequence::Redo)) {
+        m_window.redo();
+        return true;
+    }
+    if (event->matches(QKeySequence::SelectAll)) {
+        m_window.selectAll();
+        offerAsPrimary(m_window.selectedText());
+        return true;
+    }
+    if (m_window.holdsWholeText())
+        return false;
+    return collapseKey(event) || moveKey(event) || deleteKey(event);
+}
+
+bool EditCommands::collapseKey(const QKeyEvent* event) {
+    // Left and Right take the cursor to the selection's start or end.
+    const qsizetype anchor = m_window.anchor();
+    const qsizetype position = m_window.position();
+    if (anchor == position || m_window.reachable(anchor))
+        return false;
+    if (event->matches(QKeySequence::MoveToPreviousChar)) {
+        m_window.select(std::min(anchor, position), std::min(anchor, position));
+        return true;
+    }
+    if (event->matches(QKeySequence::MoveToNextChar)) {
+        m_window.select(std::max(anchor, position), std::max(anchor, position));
+        return true;
+    }
+    return false;
+}
+
+bool EditCommands::moveKey(const QKeyEvent* event) {
+    for (const Motion& motion : kMotions) {
+        if (!event->matches(motion.key))
+            continue;
+        const qsizetype target = motion.target(m_window.text(), m_window.position());
+        if (m_window.reachable(target))
+            return false;
+        m_window.select(motion.select ? m_window.anchor() : target, target);
+        if (motion.select)
+            offerAsPrimary(m_window.selectedText());
+        return true;
+    }
+    return false;
+}
+
+bool EditCommands::deleteKey(const QKeyEvent* event) {
+    const QString& text = m_window.text();
+    const qsizetype position = m_window.position();
+    const qsizetype anchor = m_window.anchor();
+    qsizetype target = position;
+    if (event->matches(QKeySequence::DeleteEndOfLine)) {
+        target = lineEnd(text, position); // from the anchor, if there is a selection
+    } else if (anchor == position && event->matches(QKeySequence::DeleteStartOfWord)) {
+        target = previousWordPosition(text, position);
+    } else if (anchor == position && event->matches(QKeySequence::DeleteEndOfWord)) {
+        target = nextWordPosition(text, position);
+    } else {
+        return false;
+    }
+    if (m_window.reachable(target) && m_window.reachable(anchor))
+        return false;
+    m_window.replace(std::min(anchor, target), std::max(anchor, target), QString());
+    return true;
+}
+
+void EditCommands::extendClickSelection(bool wholeLine) {
+    qsizetype start = std::min(m_window.anchor(), m_window.position());
+    qsizetype stop = std::max(m_window.anchor(), m_window.position());
+    const bool pastStart = !m_window.reachable(start);
+    const bool pastEnd = !m_window.reachable(stop);
+    if (start == stop || (!pastStart && !pastEnd))
+        return;
+    const QString& text = m_window.text();
+    if (wholeLine) {
+        // As the box selects a line: with its line break, if it has one.
+        stop = std::min(lineEnd(text, start) + 1, text.size());
+        start = lineStart(text, start);
+    } else {
+        if (pastStart)
+            start = runStart(text, start + 1);
+        if (pastEnd)
+            stop = runEnd(text, stop - 1);
+    }
+    m_window.select(start, stop);
+}
+
+void EditCommands::takeOverMenu(QMenu* menu) {
+    const auto takeOver = [menu](const char* name, bool enabled, auto command) {
+        if (auto* action = menu->findChild<QAction*>(QLatin1String(name))) {
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            action->setEnabled(enabled);
+            QObject::connect(action, &QAction::triggered, action, command);
+        }
+    };
+    const bool selected = m_window.anchor() != m_window.position();
+    takeOver("edit-undo", m_window.canUndo(), [this] { m_window.undo(); });
+    takeOver("edit-redo", m_window.canRedo(), [this] { m_window.redo(); });
+    takeOver("edit-cut", selected, [this] {
+        QGuiApplication::clipboard()->setMimeData(selection());
+        m_window.replaceSelection({});
+    });
+    takeOver("edit-delete", selected, [this] { m_window.replaceSelection({}); });
+    takeOver("select-all", !m_window.text().isEmpty(), [this] { m_window.selectAll(); });
+}
+
+void EditCommands::paste(const QMimeData* source) {
+    if (source == nullptr)
+        return;
+    const QString pasted = source->text();
+    if (!pasted.isEmpty())
+        m_window.replaceSelection(pasted);
+}
+
+QMimeData* EditCommands::selection() const {
+    return textData(m_window.selectedText());
+}
+
+} // namespace ui

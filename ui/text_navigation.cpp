@@ -1,0 +1,167 @@
+#include "ui/text_navigation.h"
+
+namespace ui {
+
+namespace {
+
+// The characters the edit box stops at between words, besides spaces.
+bool isSeparator(QChar c) {
+    switch (c.unicode()) {
+    case u'.':
+    case u',':
+    case u'?':
+    case u'!':
+    case u'@':
+    case u'#':
+    case u'$':
+    case u':':
+    case u';':
+    case u'-':
+    case u'<':
+    case u'>':
+    case u'[':
+    case u']':
+    case u'(':
+    case u')':
+    case u'{':
+    case u'}':
+    case u'=':
+    case u'/':
+    case u'+':
+    case u'%':
+    case u'&':
+    case u'^':
+    case u'*':
+    case u'\'':
+    case u'"':
+    case u'`':
+    case u'~':
+    case u'|':
+    case u'\\':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isSpace(QChar c) {
+    return c.isSpace();
+}
+
+bool isWordCharacter(QChar c) {
+    return !isSpace(c) && !isSeparator(c);
+}
+
+bool isLineBreak(QChar c) {
+    return c == u'\n';
+}
+
+enum class Kind { Space, Separator, Word, LineBreak };
+
+Kind kindOf(QChar c) {
+    if (isLineBreak(c))
+        return Kind::LineBreak;
+    if (isSpace(c))
+        return Kind::Space;
+    return isSeparator(c) ? Kind::Separator : Kind::Word;
+}
+
+} // namespace
+
+QString documentText(QStringView text) {
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        switch (c) {
+        case u'\r':
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            result += u'\n';
+            break;
+        case u'\n':
+        case 0x2029: // paragraph separator
+        case 0xFDD0: // the document's frame markers
+        case 0xFDD1:
+            result += u'\n';
+            break;
+        default:
+            result += QChar(c);
+        }
+    }
+    return result;
+}
+
+qsizetype lineStart(QStringView text, qsizetype position) {
+    while (position > 0 && !isLineBreak(text[position - 1]))
+        --position;
+    return position;
+}
+
+qsizetype lineEnd(QStringView text, qsizetype position) {
+    while (position < text.size() && !isLineBreak(text[position]))
+        ++position;
+    return position;
+}
+
+qsizetype nextWordPosition(QStringView text, qsizetype position) {
+    if (position >= text.size())
+        return text.size();
+    const qsizetype end = lineEnd(text, position);
+    if (position == end)
+        return position + 1; // over the line break
+    qsizetype p = position;
+    if (isSeparator(text[p])) {
+        while (p < end && isSeparator(text[p]))
+            ++p;
+    } else {
+        while (p < end && isWordCharacter(text[p]))
+            ++p;
+    }
+    while (p < end && isSpace(text[p]))
+        ++p;
+    return p;
+}
+
+qsizetype previousWordPosition(QStringView text, qsizetype position) {
+    if (position <= 0)
+        return 0;
+    const qsizetype start = lineStart(text, position);
+    if (position == start)
+        return position - 1; // back over the line break
+    qsizetype p = position;
+    while (p > start && isSpace(text[p - 1]))
+        --p;
+    if (p > start && isSeparator(text[p - 1])) {
+        while (p > start && isSeparator(text[p - 1]))
+            --p;
+    } else {
+        while (p > start && isWordCharacter(text[p - 1]))
+            --p;
+    }
+    return p;
+}
+
+qsizetype runStart(QStringView text, qsizetype position) {
+    if (position <= 0)
+        return 0;
+    const Kind kind = kindOf(text[position - 1]);
+    if (kind == Kind::LineBreak)
+        return position;
+    while (position > 0 && kindOf(text[position - 1]) == kind)
+        --position;
+    return position;
+}
+
+qsizetype runEnd(QStringView text, qsizetype position) {
+    if (position >= text.size())
+        return text.size();
+    const Kind kind = kindOf(text[position]);
+    if (kind == Kind::LineBreak)
+        return position;
+    while (position < text.size() && kindOf(text[position]) == kind)
+        ++position;
+    return position;
+}
+
+} // namespace ui

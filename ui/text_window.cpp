@@ -1,0 +1,252 @@
+#include "ui/text_window.h"
+
+#include "ui/text_navigation.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+// Texts up to this long go to the box whole. Laying out and drawing a line
+// of them takes Qt about a millisecond, twice a second while the cursor
+// blinks.
+constexpr qsizetype kWholeText = 4096;
+// A longer text goes to the box this many characters either side of the
+// cursor, which stays at least kMargin from an edge of the stretch that is
+// not an end of the text: far more than the field can show at a time.
+constexpr qsizetype kHalfStretch = 1024;
+constexpr qsizetype kMargin = 256;
+
+} // namespace
+
+TextWindow::TextWindow(QPlainTextEdit* edit)
+    : QObject(edit)
+    , m_edit(edit) {
+    // Undo works on the whole text; the box's own would only know stretches.
+    m_edit->document()->setUndoRedoEnabled(false);
+    m_text = boxText(0, boxLength());
+    m_length = m_text.size();
+    connect(m_edit->document(), &QTextDocument::contentsChange, this, &TextWindow::mirror);
+}
+
+qsizetype TextWindow::boxLength() const {
+    return m_edit->document()->characterCount() - 1; // less the closing separator
+}
+
+QString TextWindow::boxText(qsizetype from, qsizetype length) const {
+    if (length <= 0)
+        return {};
+    QTextCursor cursor(m_edit->document());
+    cursor.setPosition(static_cast<int>(from));
+    cursor.setPosition(static_cast<int>(from + length), QTextCursor::KeepAnchor);
+    // The document keeps line breaks as paragraph separators.
+    return cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+void TextWindow::setText(QStringView text) {
+    m_text = documentText(text);
+    m_history.clear();
+    show(m_text.size(), m_text.size(), Scroll::ToCursor);
+}
+
+qsizetype TextWindow::position() const {
+    return m_start + m_edit->textCursor().position();
+}
+
+qsizetype TextWindow::anchor() const {
+    const QTextCursor cursor = m_edit->textCursor();
+    if (m_outsideAnchor && cursor.hasSelection()) {
+        const qsizetype edge = *m_outsideAnchor < m_start ? 0 : m_length;
+        if (cursor.anchor() == edge)
+            return *m_outsideAnchor;
+    }
+    return m_start + cursor.anchor();
+}
+
+QString TextWindow::selectedText() const {
+    const qsizetype a = anchor();
+    const qsizetype p = position();
+    return m_text.mid(std::min(a, p), std::abs(a - p));
+}
+
+void TextWindow::select(qsizetype anchor, qsizetype position) {
+    show(std::clamp<qsizetype>(anchor, 0, m_text.size()),
+         std::clamp<qsizetype>(position, 0, m_text.size()), Scroll::ToCursor);
+}
+
+void TextWindow::selectAll() {
+    // As the box does it: the anchor at the start, the cursor at the end.
+    if (holdsWholeText())
+        m_edit->selectAll();
+    else
+        select(0, m_text.size());
+}
+
+void TextWindow::replace(qsizetype start, qsizetype stop, const QString& with) {
+    m_history.record(start, m_text.mid(start, stop - start), with.size(),
+                     TextHistory::Source::Command);
+    m_text.replace(start, stop - start, with);
+    show(start + with.size(), start + with.size(), Scroll::ToCursor);
+}
+
+void TextWindow::replaceSelection(const QString& with) {
+    const qsizetype a = anchor();
+    const qsizetype p = position();
+    replace(std::min(a, p), std::max(a, p), documentText(with));
+}
+
+void TextWindow::undo() {
+    if (const auto cursor = m_history.undo(m_text))
+        show(*cursor, *cursor, Scroll::ToCursor);
+}
+
+void TextWindow::redo() {
+    if (const auto cursor = m_history.redo(m_text))
+        show(*cursor, *cursor, Scroll::ToCursor);
+}
+
+TextWindow::Event::Event(TextWindow& window, TextHistory::Source source)
+    : m_window(window) {
+    m_window.beginEvent(source);
+}
+
+TextWindow::Event::~Event() {
+    m_window.endEvent();
+}
+
+void TextWindow::beginEvent(TextHistory::Source source) {
+    if (m_events++ > 0)
+        return;
+    m_source = source;
+    const QTextCursor cursor = m_edit->textCursor();
+    m_boxSelectionStart = cursor.selectionStart();
+    m_boxSelectionEnd = cursor.selectionEnd();
+}
+
+void TextWindow::endEvent() {
+    if (--m_events > 0)
+        return;
+    m_source = TextHistory::Source::Command;
+    m_boxSelectionStart = m_boxSelectionEnd = -1;
+    follow();
+}
+
+void TextWindow::mirror(int position, int removed, int added) {
+    if (m_showing)
+        return;
+    // Qt may count the document's closing separator into the change; what
+    // really changed is fixed by the lengths before and after.
+    const qsizetype length = boxLength();
+    const qsizetype growth = length - m_length;
+    qsizetype from = std::clamp<qsizetype>(position, 0, m_length);
+    qsizetype taken = std::clamp<qsizetype>(removed, 0, m_length - from);
+    qsizetype given = taken + growth;
+    if (given < 0 || from + given > length) {
+        given = std::clamp<qsizetype>(added, 0, length - from);
+        taken = given - growth;
+    }
+    const QString inserted = boxText(from, given);
+    qsizetype start = m_start + from;
+    qsizetype stop = start + taken;
+
+    // Removing all of the box's selection removes the part of it that lies
+    // past the stretch too: typing over it, Backspace, Delete, a cut.
+    if (m_outsideAnchor && m_boxSelectionStart < m_boxSelectionEnd && from <= m_boxSelectionStart &&
+        from + taken >= m_boxSelectionEnd) {
+        if (*m_outsideAnchor < m_start) {
+            start = *m_outsideAnchor;
+            m_start = start; // the box now starts with what took its place
+        } else {
+            stop = std::max(stop, *m_outsideAnchor);
+        }
+        m_outsideAnchor.reset();
+    }
+
+    // The change as the history keeps it: without what stayed the same at
+    // either end, so that a run of typing merges into one step.
+    QString gone = m_text.mid(start, stop - start);
+    qsizetype same = 0;
+    while (same < gone.size() && same < inserted.size() && gone[same] == inserted[same])
+        ++same;
+    qsizetype sameEnd = 0;
+    while (sameEnd < gone.size() - same && sameEnd < inserted.size() - same &&
+           gone[gone.size() - 1 - sameEnd] == inserted[inserted.size() - 1 - sameEnd])
+        ++sameEnd;
+    m_text.replace(start, stop - start, inserted);
+    m_length = length;
+    m_history.record(start + same, gone.mid(same, gone.size() - same - sameEnd),
+                     inserted.size() - same - sameEnd, m_source);
+}
+
+void TextWindow::show(qsizetype anchor, qsizetype position, Scroll scroll) {
+    const qsizetype size = m_text.size();
+    qsizetype start = 0;
+    qsizetype stop = size;
+    if (size > kWholeText) {
+        start = std::clamp<qsizetype>(position - kHalfStretch, 0, size - 2 * kHalfStretch);
+        stop = start + 2 * kHalfStretch;
+        // Never half of a surrogate pair at an edge.
+        if (start > 0 && m_text[start].isLowSurrogate())
+            --start;
+        if (stop < size && m_text[stop].isLowSurrogate())
+            ++stop;
+    }
+    QScrollBar* bar = m_edit->horizontalScrollBar();
+    const int cursorX = m_edit->cursorRect().left();
+
+    m_showing = true;
+    QTextCursor all(m_edit->document());
+    all.select(QTextCursor::Document);
+    all.insertText(m_text.mid(start, stop - start));
+    m_showing = false;
+    m_start = start;
+    m_length = stop - start;
+
+    QTextCursor cursor(m_edit->document());
+    if (anchor < start || anchor > stop) {
+        m_outsideAnchor = anchor;
+        cursor.setPosition(anchor < start ? 0 : static_cast<int>(m_length));
+    } else {
+        m_outsideAnchor.reset();
+        cursor.setPosition(static_cast<int>(anchor - start));
+    }
+    cursor.setPosition(static_cast<int>(position - start), QTextCursor::KeepAnchor);
+    if (scroll == Scroll::ToCursor)
+        bar->setValue(0);
+    m_edit->setTextCursor(cursor);
+    // The text seen in the box stays where it was; only what lies past it
+    // changed.
+    if (scroll == Scroll::Keep)
+        bar->setValue(bar->value() + m_edit->cursorRect().left() - cursorX);
+}
+
+void TextWindow::follow() {
+    const QTextCursor cursor = m_edit->textCursor();
+    if (m_outsideAnchor) {
+        const qsizetype edge = *m_outsideAnchor < m_start ? 0 : m_length;
+        if (!cursor.hasSelection() || cursor.anchor() != edge)
+            m_outsideAnchor.reset();
+    }
+    const qsizetype at = cursor.position();
+    const bool reshow = m_text.size() <= kWholeText
+                            ? !holdsWholeText()
+                            : m_length > kWholeText || (m_start > 0 && at < kMargin) ||
+                                  (end() < m_text.size() && m_length - at < kMargin);
+    if (reshow)
+        show(anchor(), position(), Scroll::Keep);
+}
+
+bool TextWindow::reachable(qsizetype position) const {
+    return (position > m_start || position == 0) &&
+           (position < end() || position == m_text.size()) && position >= m_start &&
+           position <= end();
+}
+
+} // namespace ui

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ui/text_history.h"
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class QPlainTextEdit;
+
+namespace ui {
+
+// Keeps the whole text of a numeric field and lets its edit box hold only the
+// stretch of it around the cursor. Qt lays a line of text out whole, and lays
+// it out again each time the cursor blinks: a megabyte on one line keeps the
+// program busy and a paste of ten freezes it for seconds. The field shows one
+// short line, so a text longer than a few thousand characters goes to the box
+// a few thousand at a time; every edit the box makes is repeated on the whole
+// text here, and the stretch follows the cursor. Moves that reach past the
+// stretch are worked out on the whole text (see EditCommands), and so is
+// undo, which the box cannot do for a text it never held.
+//
+// Positions here count in the whole text. While the selection reaches past
+// the stretch, the box's own selection ends at the stretch's edge, so that
+// it shows what can be seen of it.
+class TextWindow : public QObject {
+public:
+    explicit TextWindow(QPlainTextEdit* edit);
+
+    const QString& text() const { return m_text; }
+    // The cursor goes to the end; what was there cannot be undone.
+    void setText(QStringView text);
+    bool holdsWholeText() const { return m_start == 0 && m_length == m_text.size(); }
+
+    qsizetype position() const;
+    qsizetype anchor() const;
+    QString selectedText() const;
+    void select(qsizetype anchor, qsizetype position);
+    void selectAll();
+    // An edit of the field's own (a paste, a cut, a deletion), undone as one.
+    void replaceSelection(const QString& with);
+    void replace(qsizetype start, qsizetype stop, const QString& with);
+    // Whether the edit box can take the cursor to `position` by itself: within
+    // the stretch, and not at an edge past which the text goes on.
+    bool reachable(qsizetype position) const;
+
+    bool canUndo() const { return m_history.canUndo(); }
+    bool canRedo() const { return m_history.canRedo(); }
+    void undo();
+    void redo();
+
+    // Brackets an event handed to the edit box: what the box changes during
+    // it is repeated on the text (as typing, or as one command), and the
+    // stretch follows the cursor afterwards.
+    class Event {
+    public:
+        Event(TextWindow& window, TextHistory::Source source);
+        ~Event();
+        Event(const Event&) = delete;
+        Event& operator=(const Event&) = delete;
+
+    private:
+        TextWindow& m_window;
+    };
+
+private:
+    enum class Scroll { ToCursor, Keep };
+
+    void mirror(int position, int removed, int added);
+    void show(qsizetype anchor, qsizetype position, Scroll scroll);
+    void follow();
+    void beginEvent(TextHistory::Source source);
+    void endEvent();
+    qsizetype end() const { return m_start + m_length; }
+    qsizetype boxLength() const;
+    QString boxText(qsizetype from, qsizetype length) const;
+
+    QPlainTextEdit* m_edit;
+    QString m_text;
+    qsizetype m_start = 0;  // where the box's stretch starts in the text
+    qsizetype m_length = 0; // and how long it is
+    // The anchor, while it lies past the stretch's edge.
+    std::optional<qsizetype> m_outsideAnchor;
+    TextHistory m_history;
+    TextHistory::Source m_source = TextHistory::Source::Command;
+    int m_events = 0;
+    // The box's selection when the event began, while the anchor lay outside.
+    qsizetype m_boxSelectionStart = -1;
+    qsizetype m_boxSelectionEnd = -1;
+    bool m_showing = false; // the box is being given a stretch, not edited
+};
+
+} // namespace ui
