@@ -1,0 +1,327 @@
+// The numeric field with texts far longer than it can show. Its edit box
+// holds only a stretch of such a text, so the checks here are that nothing of
+// that shows: key for key it edits, moves and selects as Qt's edit box does
+// holding the whole text; a double click takes a whole word however long;
+// copies, cuts and pastes take the whole selection; and the field reads the
+// whole text.
+
+#include "ui/beep.h"
+#include "ui/number_field.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QtTest>
+
+#include <random>
+
+using ui::NumberField;
+
+namespace {
+
+// Far more than the edit box is given of a long text at a time.
+constexpr int kBoxLimit = 8192;
+
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* text; // as the X server sends it
+};
+
+// Editing and moving keys, the field's own (Up, Down, Enter) left out.
+const Key kKeys[] = {
+    {Qt::Key_Left, {}, ""},
+    {Qt::Key_Right, {}, ""},
+    {Qt::Key_Left, Qt::ShiftModifier, ""},
+    {Qt::Key_Right, Qt::ShiftModifier, ""},
+    {Qt::Key_Home, {}, ""},
+    {Qt::Key_End, {}, ""},
+    {Qt::Key_Home, Qt::ShiftModifier, ""},
+    {Qt::Key_End, Qt::ShiftModifier, ""},
+    {Qt::Key_Home, Qt::ControlModifier, ""},
+    {Qt::Key_End, Qt::ControlModifier, ""},
+    {Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier, ""},
+    {Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier, ""},
+    {Qt::Key_Left, Qt::ControlModifier, ""},
+    {Qt::Key_Right, Qt::ControlModifier, ""},
+    {Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier, ""},
+    {Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier, ""},
+    {Qt::Key_Backspace, {}, "\b"},
+    {Qt::Key_Delete, {}, "\x7f"},
+    {Qt::Key_Backspace, Qt::ControlModifier, ""},
+    {Qt::Key_Delete, Qt::ControlModifier, ""},
+    {Qt::Key_K, Qt::ControlModifier, "\x0b"},
+    {Qt::Key_5, {}, "5"},
+    {Qt::Key_Minus, {}, "-"},
+    {Qt::Key_A, Qt::ControlModifier, "\x01"},
+    {Qt::Key_Z, Qt::ControlModifier, "\x1a"},
+    {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, "\x1a"},
+    {Qt::Key_C, Qt::ControlModifier, "\x03"},
+    {Qt::Key_X, Qt::ControlModifier, "\x18"},
+    {Qt::Key_V, Qt::ControlModifier, "\x16"},
+};
+
+QString keyName(const Key& key) {
+    return QKeySequence(key.key | key.modifiers).toString();
+}
+
+// What the reference edit box holds, read as the field reads its own.
+QString textOf(const QPlainTextEdit& edit) {
+    QStringList lines;
+    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next())
+        lines += block.text();
+    return lines.join(u'\n');
+}
+
+// Runs of one kind of character, some far longer than the box's stretch.
+QString runsOf(const QString& kinds, int runs, int longest, quint64 seed) {
+    std::mt19937_64 random(seed);
+    QString text;
+    for (int i = 0; i < runs; ++i) {
+        const QChar c = kinds[std::uniform_int_distribution<int>(0, kinds.size() - 1)(random)];
+        const int length = std::uniform_int_distribution<int>(1, 8)(random) == 1
+                               ? std::uniform_int_distribution<int>(1, longest)(random)
+                               : std::uniform_int_distribution<int>(1, 6)(random);
+        text += QString(length, c);
+    }
+    return text;
+}
+
+struct Form {
+    QWidget window;
+    NumberField* field = new NumberField(&window);
+
+    Form() {
+        field->setGeometry(8, 8, 81, 22);
+        window.resize(120, 40);
+    }
+
+    [[nodiscard]] bool activate() {
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        field->setFocus();
+        return QTest::qWaitFor([this] { return field->hasFocus(); });
+    }
+};
+
+} // namespace
+
+class TestLongText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void keysWorkAsOnTheWholeText_data();
+    void keysWorkAsOnTheWholeText();
+    void doubleClickSelectsTheWholeWord();
+    void copyCutAndPasteTakeTheWholeSelection();
+    void readsTheWholeText_data();
+    void readsTheWholeText();
+    void boxHoldsOnlyAStretch();
+
+private:
+    int m_beeps = 0;
+};
+
+void TestLongText::init() {
+    m_beeps = 0;
+    ui::setBeepHandler([this] { ++m_beeps; });
+}
+
+void TestLongText::cleanup() {
+    ui::setBeepHandler({});
+}
+
+void TestLongText::keysWorkAsOnTheWholeText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<quint64>("seed");
+
+    QTest::newRow("a word longer than the stretch")
+        << QStringLiteral("12 ") + QString(12000, u'7') + QStringLiteral(" 34") << quint64{1};
+    QTest::newRow("long runs of spaces and separators")
+        << QStringLiteral("1") + QString(6000, u' ') + QStringLiteral("-+") + QString(5000, u'.') +
+               QString(3000, u' ') + QStringLiteral("2")
+        << quint64{2};
+    QTest::newRow("many short lines") << QStringLiteral("123 45-6\n").repeated(1500) << quint64{3};
+    QTest::newRow("runs of every kind")
+        << runsOf(QStringLiteral("0 -.a\n"), 400, 3000, 4) << quint64{4};
+    QTest::newRow("runs of every kind, another session")
+        << runsOf(QStringLiteral("09 +,b\n\u00a0"), 400, 3000, 5) << quint64{5};
+}
+
+void TestLongText::keysWorkAsOnTheWholeText() {
+    QFETCH(QString, text);
+    QFETCH(quint64, seed);
+
+    Form form;
+    QVERIFY(form.activate());
+    NumberField* field = form.field;
+    QPlainTextEdit reference;
+    reference.setLineWrapMode(QPlainTextEdit::NoWrap);
+    reference.resize(300, 40);
+    reference.setPlainText(text);
+
+    std::mt19937_64 random(seed);
+    const auto start = std::uniform_int_distribution<qsizetype>(0, text.size())(random);
+    field->setText(text);
+    field->select(start, start);
+    QTextCursor cursor = reference.textCursor();
+    cursor.setPosition(static_cast<int>(start));
+    reference.setTextCursor(cursor);
+
+    QStringList done;
+    for (int step = 0; step < 150; ++step) {
+        const Key& key =
+            kKeys[std::uniform_int_distribution<std::size_t>(0, std::size(kKeys) - 1)(random)];
+        done += keyName(key);
+        const QString text = QString::fromLatin1(key.text);
+        QTest::sendKeyEvent(QTest::Click, field, key.key, text, key.modifiers);
+        QTest::sendKeyEvent(QTest::Click, &reference, key.key, text, key.modifiers);
+
+        const QTextCursor expected = reference.textCursor();
+        const QString where = QStringLiteral("after %1").arg(done.mid(done.size() - 8).join(u' '));
+        if (qEnvironmentVariableIsSet("TRACE"))
+            qInfo("%s: field %lld %lld..%lld ref %d %d..%d len %lld/%lld", qPrintable(keyName(key)),
+                  field->cursorPosition(), field->selectionStart(), field->selectionEnd(),
+                  expected.position(), expected.selectionStart(), expected.selectionEnd(),
+                  field->text().size(), textOf(reference).size());
+        QVERIFY2(field->text() == textOf(reference), qPrintable(where));
+        QVERIFY2(field->cursorPosition() == expected.position(),
+                 qPrintable(QStringLiteral("cursor at %1, not %2, %3")
+                                .arg(field->cursorPosition())
+                                .arg(expected.position())
+                                .arg(where)));
+        QVERIFY2(field->selectionStart() == expected.selectionStart() &&
+                     field->selectionEnd() == expected.selectionEnd(),
+                 qPrintable(QStringLiteral("selection %1..%2, not %3..%4, %5")
+                                .arg(field->selectionStart())
+                                .arg(field->selectionEnd())
+                                .arg(expected.selectionStart())
+                                .arg(expected.selectionEnd())
+                                .arg(where)));
+        QVERIFY2(field->document()->characterCount() < kBoxLimit, qPrintable(where));
+    }
+    QCOMPARE(m_beeps, 0);
+}
+
+void TestLongText::doubleClickSelectsTheWholeWord() {
+    Form form;
+    QVERIFY(form.activate());
+    NumberField* field = form.field;
+    const QString digits(20000, u'4');
+    field->setText(QStringLiteral("1 ") + digits + QStringLiteral(" 2"));
+    field->select(10000, 10000);
+    QTest::mouseDClick(field->viewport(), Qt::LeftButton, {}, field->cursorRect().center());
+    QCOMPARE(field->selectionStart(), 2);
+    QCOMPARE(field->selectionEnd(), 2 + digits.size());
+
+    // A triple click takes the line.
+    field->setText(QStringLiteral("1\n") + digits + QStringLiteral("\n2"));
+    field->select(10000, 10000);
+    const QPoint at = field->cursorRect().center();
+    QTest::mouseDClick(field->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(field->selectionStart(), 2);
+    QCOMPARE(field->selectionEnd(), 3 + digits.size());
+}
+
+void TestLongText::copyCutAndPasteTakeTheWholeSelection() {
+    Form form;
+    QVERIFY(form.activate());
+    NumberField* field = form.field;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QString megabyte = QString(1 << 20, u'3') + QStringLiteral("\u00a0x\n-");
+
+    clipboard->setText(megabyte);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), megabyte);
+    QCOMPARE(field->cursorPosition(), megabyte.size());
+
+    clipboard->clear();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    if (clipboard->supportsSelection())
+        QCOMPARE(clipboard->text(QClipboard::Selection), megabyte);
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), megabyte);
+
+    field->select(5, megabyte.size() - 1);
+    QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(clipboard->text(), megabyte.mid(5, megabyte.size() - 6));
+    QCOMPARE(field->text(), QStringLiteral("33333-"));
+
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field->text(), megabyte);
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field->text(), QStringLiteral("1")); // before the paste
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(field->text(), megabyte);
+}
+
+void TestLongText::readsTheWholeText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+
+    const QString megabyte(1 << 20, u'0');
+    QTest::newRow("a megabyte of digits is out of range") << QString(1 << 20, u'9') << 1;
+    QTest::newRow("leading zeros") << megabyte + QStringLiteral("7") << 7;
+    QTest::newRow("leading spaces") << QString(1 << 20, u' ') + QStringLiteral("-42") << -42;
+    QTest::newRow("a space at the very end") << QStringLiteral("5") + megabyte + u' ' << 1;
+    QTest::newRow("a second line far down") << QStringLiteral("5") + megabyte + u'\n' << 1;
+}
+
+void TestLongText::readsTheWholeText() {
+    QFETCH(QString, text);
+    QFETCH(int, value);
+
+    Form form;
+    QVERIFY(form.activate());
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(form.field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(form.field->text(), text);
+    QCOMPARE(form.field->value(), value);
+}
+
+void TestLongText::boxHoldsOnlyAStretch() {
+    // Qt lays out and draws a line whole whenever the cursor blinks: a long
+    // text must never reach the edit box whole, whatever is done to it.
+    Form form;
+    QVERIFY(form.activate());
+    NumberField* field = form.field;
+    const auto holdsStretch = [field] {
+        return field->document()->characterCount() < kBoxLimit;
+    };
+
+    QGuiApplication::clipboard()->setText(QString(1 << 20, u'8'));
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(holdsStretch());
+    for (const auto& [key, modifiers] :
+         std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+             {Qt::Key_Home, Qt::ControlModifier},
+             {Qt::Key_End, Qt::ShiftModifier},
+             {Qt::Key_A, Qt::ControlModifier},
+             {Qt::Key_Z, Qt::ControlModifier},
+             {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
+             {Qt::Key_Right, Qt::ControlModifier},
+             {Qt::Key_Tab, {}}}) {
+        QTest::keyClick(field, key, modifiers);
+        QVERIFY2(holdsStretch(), qPrintable(QKeySequence(key | modifiers).toString()));
+    }
+    // Typing on past the stretch's end.
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    for (int i = 0; i < 3000; ++i)
+        QTest::keyClick(field, Qt::Key_7);
+    QVERIFY(holdsStretch());
+    QCOMPARE(field->text(), QString(1 << 20, u'8') + QString(3000, u'7'));
+}
+
+QTEST_MAIN(TestLongText)
+#include "test_long_text.moc"
