@@ -8,6 +8,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QStyleHints>
 
 #include <algorithm>
 
@@ -139,25 +141,53 @@ bool EditCommands::deleteKey(const QKeyEvent* event) {
     return true;
 }
 
-void EditCommands::extendClickSelection(bool wholeLine) {
+bool EditCommands::extendClickSelection(bool wholeLine) {
     qsizetype start = std::min(m_window.anchor(), m_window.position());
     qsizetype stop = std::max(m_window.anchor(), m_window.position());
     const bool pastStart = !m_window.reachable(start);
     const bool pastEnd = !m_window.reachable(stop);
     if (start == stop || (!pastStart && !pastEnd))
-        return;
+        return false;
     const QString& text = m_window.text();
     if (wholeLine) {
-        // As the box selects a line: with its line break, if it has one.
-        stop = std::min(lineEnd(text, start) + 1, text.size());
-        start = lineStart(text, start);
-    } else {
-        if (pastStart)
-            start = runStart(text, start + 1);
-        if (pastEnd)
-            stop = runEnd(text, stop - 1);
+        selectLine(start);
+        return true;
     }
+    if (pastStart)
+        start = runStart(text, start + 1);
+    if (pastEnd)
+        stop = runEnd(text, stop - 1);
     m_window.select(start, stop);
+    return true;
+}
+
+void EditCommands::selectLine(qsizetype position) {
+    // As the box selects a line: with its line break, if it has one.
+    const QString& text = m_window.text();
+    m_window.select(lineStart(text, position), std::min(lineEnd(text, position) + 1, text.size()));
+}
+
+void EditCommands::doubleClicked(const QMouseEvent* event) {
+    m_wordClick.reset();
+    if (extendClickSelection(false))
+        m_wordClick = WordClick{std::min(m_window.anchor(), m_window.position()), event->position(),
+                                event->timestamp()};
+}
+
+bool EditCommands::tripleClicked(const QMouseEvent* event) {
+    if (!m_wordClick)
+        return false;
+    const WordClick click = *m_wordClick;
+    m_wordClick.reset();
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const auto interval = static_cast<quint64>(hints->mouseDoubleClickInterval());
+    if (event->button() != Qt::LeftButton || event->modifiers() != Qt::NoModifier ||
+        event->timestamp() - click.time >= interval ||
+        (event->position() - click.at).manhattanLength() >= hints->startDragDistance())
+        return false;
+    selectLine(click.position);
+    offerAsPrimary(m_window.selectedText());
+    return true;
 }
 
 void EditCommands::takeOverMenu(QMenu* menu) {

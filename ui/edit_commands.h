@@ -1,10 +1,14 @@
 #pragma once
 
 #include <QObject>
+#include <QPointF>
+
+#include <optional>
 
 class QKeyEvent;
 class QMenu;
 class QMimeData;
+class QMouseEvent;
 
 namespace ui {
 
@@ -24,8 +28,16 @@ public:
 
     // False when the key is the edit box's own business.
     bool handleKey(const QKeyEvent* event);
-    // After a double click (a word) or a triple click (a line).
-    void extendClickSelection(bool wholeLine);
+    // After the box has taken a word (a double click) or a line (a triple
+    // click): takes the rest of it past the stretch. False when there was none.
+    bool extendClickSelection(bool wholeLine);
+    // A double click, its word taken; remembered for a third click.
+    void doubleClicked(const QMouseEvent* event);
+    // Whether `event` is the third click of a triple click on a word that ran
+    // past the stretch, and if so takes the line. The box cannot see such a
+    // click: the stretch moved with the cursor, and with it the text under
+    // the pointer.
+    bool tripleClicked(const QMouseEvent* event);
     // Points the box's menu's commands at the whole text.
     void takeOverMenu(QMenu* menu);
 
@@ -38,8 +50,16 @@ private:
     bool collapseKey(const QKeyEvent* event);
     bool moveKey(const QKeyEvent* event);
     bool deleteKey(const QKeyEvent* event);
+    void selectLine(qsizetype position);
+
+    struct WordClick {
+        qsizetype position; // the word's start
+        QPointF at;
+        quint64 time;
+    };
 
     TextWindow& m_window;
+    std::optional<WordClick> m_wordClick;
 };
 
 } // namespace ui

@@ -48,6 +48,19 @@ QToolButton* makeSpinButton(Qt::ArrowType arrow, QWidget* parent) {
     return button;
 }
 
+// How Qt's box keeps a key in its undo history: typing and a run of
+// Backspaces or Deletes merge; any other edit, such as Ctrl+Backspace or a
+// cut, is a step of its own.
+TextHistory::Source historySource(const QKeyEvent& event) {
+    if (event.modifiers().testFlag(Qt::ControlModifier))
+        return TextHistory::Source::Command;
+    if (event.key() == Qt::Key_Backspace)
+        return TextHistory::Source::Backspace;
+    if (event.matches(QKeySequence::Delete))
+        return TextHistory::Source::Delete;
+    return event.text().isEmpty() ? TextHistory::Source::Command : TextHistory::Source::Typing;
+}
+
 } // namespace
 
 NumberField::NumberField(QWidget* parent)
@@ -202,7 +215,7 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
         return;
     }
 
-    const TextWindow::Event scope(*m_window, TextHistory::Source::Typing);
+    const TextWindow::Event scope(*m_window, historySource(*event));
     keyPressedInText(event);
 }
 
@@ -288,6 +301,10 @@ void NumberField::setAccessibleFieldName(const QString& name) {
 
 void NumberField::mousePressEvent(QMouseEvent* event) {
     const TextWindow::Event scope(*m_window, TextHistory::Source::Command);
+    if (m_commands->tripleClicked(event)) {
+        event->accept();
+        return;
+    }
     const bool plain =
         event->button() == Qt::LeftButton && !event->modifiers().testFlag(Qt::ShiftModifier);
     QTextCursor cursor = textCursor();
@@ -319,7 +336,7 @@ void NumberField::mouseDoubleClickEvent(QMouseEvent* event) {
     const TextWindow::Event scope(*m_window, TextHistory::Source::Command);
     QPlainTextEdit::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
-        m_commands->extendClickSelection(false);
+        m_commands->doubleClicked(event);
 }
 
 void NumberField::timerEvent(QTimerEvent* event) {

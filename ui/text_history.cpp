@@ -1,93 +1,80 @@
 #include "ui/text_history.h"
 
-#include <algorithm>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 
 namespace ui {
 
-namespace {
+TextHistory::TextHistory() {
+    m_document.setUndoRedoEnabled(true);
+}
 
-// Enough to undo a paste of ten megabytes over another; beyond it the oldest
-// steps go, the latest always stays.
-constexpr qsizetype kKeptCharacters = qsizetype{32} << 20;
+void TextHistory::setText(const QString& text) {
+    // As the edit box takes a new text: nothing to undo, nothing modified.
+    m_document.setPlainText(text);
+    m_document.setModified(false);
+}
 
-} // namespace
+QTextCursor TextHistory::range(qsizetype start, qsizetype stop) {
+    QTextCursor cursor(&m_document);
+    cursor.setPosition(static_cast<int>(start));
+    cursor.setPosition(static_cast<int>(stop), QTextCursor::KeepAnchor);
+    return cursor;
+}
 
-void TextHistory::record(qsizetype start, const QString& removed, qsizetype insertedLength,
+void TextHistory::record(qsizetype start, qsizetype stop, const QString& inserted,
                          Source source) {
-    if (removed.isEmpty() && insertedLength == 0)
+    if (start == stop && inserted.isEmpty())
         return;
-    m_redo.clear();
-    if (source == Source::Typing && merged(start, removed, insertedLength))
+    if ((source == Source::Backspace || source == Source::Delete) && inserted.isEmpty()) {
+        // Taken one character (a surrogate pair is one) at a time from its
+        // end, as Backspace does; a Delete makes the same step. Delete's own
+        // way would lay the whole line out to find the character's end.
+        QTextCursor cursor = range(stop, stop);
+        while (cursor.position() > start) {
+            const int before = cursor.position();
+            cursor.deletePreviousChar();
+            if (cursor.position() == before)
+                break;
+        }
         return;
-    m_undo.push_back({start, removed, insertedLength, source == Source::Typing});
-    m_kept += removed.size();
-    dropOldest();
+    }
+    QTextCursor cursor = range(start, stop);
+    if (inserted.isEmpty())
+        cursor.removeSelectedText();
+    else
+        cursor.insertText(inserted);
 }
 
-bool TextHistory::merged(qsizetype start, const QString& removed, qsizetype insertedLength) {
-    if (m_undo.empty() || !m_undo.back().typing)
-        return false;
-    Step& last = m_undo.back();
-    const bool inserts = removed.isEmpty() && last.text.isEmpty();
-    const bool removes = insertedLength == 0 && last.length == 0;
-    if (inserts && start == last.start + last.length) {
-        last.length += insertedLength;
-        return true;
-    }
-    if (removes && start == last.start) { // Delete, again and again
-        last.text += removed;
-        m_kept += removed.size();
-        return true;
-    }
-    if (removes && start + removed.size() == last.start) { // Backspace
-        last.text.prepend(removed);
-        last.start = start;
-        m_kept += removed.size();
-        return true;
-    }
-    return false;
+void TextHistory::recordPaste(qsizetype start, qsizetype stop, const QString& pasted) {
+    // The edit box pastes a fragment, which undoes otherwise than typing.
+    QTextCursor cursor = range(start, stop);
+    if (pasted.isEmpty())
+        cursor.removeSelectedText();
+    else
+        cursor.insertFragment(QTextDocumentFragment::fromPlainText(pasted));
 }
 
-void TextHistory::dropOldest() {
-    std::size_t drop = 0;
-    while (m_kept > kKeptCharacters && drop + 1 < m_undo.size())
-        m_kept -= m_undo[drop++].text.size();
-    m_undo.erase(m_undo.begin(), m_undo.begin() + static_cast<std::ptrdiff_t>(drop));
-}
-
-TextHistory::Step TextHistory::apply(Step step, QString& text) {
-    const qsizetype start = std::min(step.start, text.size());
-    const qsizetype length = std::min(step.length, text.size() - start);
-    QString taken = text.mid(start, length);
-    text.replace(start, length, step.text);
-    return {start, std::move(taken), step.text.size(), false};
+QString TextHistory::wholeText() const {
+    return m_document.toRawText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
 std::optional<qsizetype> TextHistory::undo(QString& text) {
-    if (m_undo.empty())
+    if (!m_document.isUndoAvailable())
         return std::nullopt;
-    Step step = std::move(m_undo.back());
-    m_undo.pop_back();
-    m_kept -= step.text.size();
-    m_redo.push_back(apply(std::move(step), text));
-    return m_redo.back().start + m_redo.back().length;
+    QTextCursor cursor(&m_document);
+    m_document.undo(&cursor);
+    text = wholeText();
+    return cursor.position();
 }
 
 std::optional<qsizetype> TextHistory::redo(QString& text) {
-    if (m_redo.empty())
+    if (!m_document.isRedoAvailable())
         return std::nullopt;
-    Step step = std::move(m_redo.back());
-    m_redo.pop_back();
-    m_undo.push_back(apply(std::move(step), text));
-    m_kept += m_undo.back().text.size();
-    dropOldest();
-    return m_undo.back().start + m_undo.back().length;
-}
-
-void TextHistory::clear() {
-    m_undo.clear();
-    m_redo.clear();
-    m_kept = 0;
+    QTextCursor cursor(&m_document);
+    m_document.redo(&cursor);
+    text = wholeText();
+    return cursor.position();
 }
 
 } // namespace ui

@@ -1,52 +1,51 @@
 #pragma once
 
 #include <QString>
+#include <QTextDocument>
 
 #include <optional>
-#include <vector>
 
 namespace ui {
 
-// The numeric field's undo and redo. Each step is one stretch of the text
-// replaced by another, and keeps only the text that undoing it puts back
-// (with the length of what it takes away), so a paste of megabytes over a
-// short number costs next to nothing to keep. Typing merges into the step
-// before it, as it does in Qt's own edit boxes: one undo takes back a run of
-// typed characters, or of Backspaces or Deletes. The oldest steps are dropped
-// once the kept text grows past a few dozen megabytes.
+// The numeric field's undo and redo. Its edit box holds only a stretch of a
+// long text, so it cannot undo; every edit made to the field's text is made
+// again here, on a document of its own that holds the whole text and is never
+// laid out or shown, the way Qt's edit box would have made it: typing, a
+// Backspace, a Delete, a paste, or the removal of a selection. The document's
+// own undo then merges steps, and leaves the cursor after undoing, exactly
+// as the edit box's would.
 class TextHistory {
 public:
-    enum class Source { Typing, Command };
+    // How the edit box changes its text, as far as undo tells them apart.
+    enum class Source {
+        Typing,    // a typed character, replacing the selection if there is one
+        Backspace, // Backspace or Delete, with nothing selected: each takes
+        Delete,    //   one character, and a run of them undoes as one
+        Command,   // anything else: each its own step
+    };
 
-    // The text has just had `removed`, at `start`, replaced by
-    // `insertedLength` characters.
-    void record(qsizetype start, const QString& removed, qsizetype insertedLength, Source source);
+    TextHistory();
 
-    // Takes the last step back (or does it again) on `text`; gives where the
-    // cursor then stands, or nothing when there is no such step.
+    // A new text, with nothing to undo.
+    void setText(const QString& text);
+    // The text has just had start..stop replaced by `inserted`.
+    void record(qsizetype start, qsizetype stop, const QString& inserted, Source source);
+    // As record(), for a paste.
+    void recordPaste(qsizetype start, qsizetype stop, const QString& pasted);
+
+    // Takes the last step back (or does it again), and gives the whole text
+    // and where the cursor then stands; nothing when there is no such step.
     std::optional<qsizetype> undo(QString& text);
     std::optional<qsizetype> redo(QString& text);
 
-    bool canUndo() const { return !m_undo.empty(); }
-    bool canRedo() const { return !m_redo.empty(); }
-    void clear();
+    bool canUndo() const { return m_document.isUndoAvailable(); }
+    bool canRedo() const { return m_document.isRedoAvailable(); }
 
 private:
-    struct Step {
-        qsizetype start = 0;
-        QString text;         // what undoing the step puts back at start
-        qsizetype length = 0; // what it takes away from there
-        bool typing = false;
-    };
+    QTextCursor range(qsizetype start, qsizetype stop);
+    QString wholeText() const;
 
-    // Does `step` on `text`; gives the step that takes it back.
-    static Step apply(Step step, QString& text);
-    bool merged(qsizetype start, const QString& removed, qsizetype insertedLength);
-    void dropOldest();
-
-    std::vector<Step> m_undo;
-    std::vector<Step> m_redo;
-    qsizetype m_kept = 0; // characters the undo steps keep
+    QTextDocument m_document;
 };
 
 } // namespace ui

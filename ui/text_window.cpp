@@ -52,7 +52,7 @@ QString TextWindow::boxText(qsizetype from, qsizetype length) const {
 
 void TextWindow::setText(QStringView text) {
     m_text = documentText(text);
-    m_history.clear();
+    m_history.setText(m_text);
     show(m_text.size(), m_text.size(), Scroll::ToCursor);
 }
 
@@ -90,8 +90,8 @@ void TextWindow::selectAll() {
 }
 
 void TextWindow::replace(qsizetype start, qsizetype stop, const QString& with) {
-    m_history.record(start, m_text.mid(start, stop - start), with.size(),
-                     TextHistory::Source::Command);
+    // Only a paste puts text in here; the rest take it away.
+    m_history.recordPaste(start, stop, with);
     m_text.replace(start, stop - start, with);
     show(start + with.size(), start + with.size(), Scroll::ToCursor);
 }
@@ -169,20 +169,14 @@ void TextWindow::mirror(int position, int removed, int added) {
         m_outsideAnchor.reset();
     }
 
-    // The change as the history keeps it: without what stayed the same at
-    // either end, so that a run of typing merges into one step.
-    QString gone = m_text.mid(start, stop - start);
-    qsizetype same = 0;
-    while (same < gone.size() && same < inserted.size() && gone[same] == inserted[same])
-        ++same;
-    qsizetype sameEnd = 0;
-    while (sameEnd < gone.size() - same && sameEnd < inserted.size() - same &&
-           gone[gone.size() - 1 - sameEnd] == inserted[inserted.size() - 1 - sameEnd])
-        ++sameEnd;
     m_text.replace(start, stop - start, inserted);
     m_length = length;
-    m_history.record(start + same, gone.mid(same, gone.size() - same - sameEnd),
-                     inserted.size() - same - sameEnd, m_source);
+    // A Backspace or a Delete over a selection takes it as a cut would.
+    const bool selected = m_boxSelectionStart != m_boxSelectionEnd;
+    const bool single =
+        m_source == TextHistory::Source::Backspace || m_source == TextHistory::Source::Delete;
+    m_history.record(start, stop, inserted,
+                     single && selected ? TextHistory::Source::Command : m_source);
 }
 
 void TextWindow::show(qsizetype anchor, qsizetype position, Scroll scroll) {

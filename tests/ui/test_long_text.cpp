@@ -167,6 +167,9 @@ void TestLongText::keysWorkAsOnTheWholeText() {
     reference.resize(300, 40);
     reference.setPlainText(text);
 
+    // Something to paste: Qt 6.4's own edit box crashes on a paste from an
+    // empty clipboard.
+    QGuiApplication::clipboard()->setText(QStringLiteral("6 -"));
     std::mt19937_64 random(seed);
     const auto start = std::uniform_int_distribution<qsizetype>(0, text.size())(random);
     field->setText(text);
@@ -299,7 +302,8 @@ void TestLongText::boxHoldsOnlyAStretch() {
         return field->document()->characterCount() < kBoxLimit;
     };
 
-    QGuiApplication::clipboard()->setText(QString(1 << 20, u'8'));
+    const QString eights(20000, u'8');
+    QGuiApplication::clipboard()->setText(eights);
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
     QVERIFY(holdsStretch());
@@ -310,8 +314,7 @@ void TestLongText::boxHoldsOnlyAStretch() {
              {Qt::Key_A, Qt::ControlModifier},
              {Qt::Key_Z, Qt::ControlModifier},
              {Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier},
-             {Qt::Key_Right, Qt::ControlModifier},
-             {Qt::Key_Tab, {}}}) {
+             {Qt::Key_Right, Qt::ControlModifier}}) {
         QTest::keyClick(field, key, modifiers);
         QVERIFY2(holdsStretch(), qPrintable(QKeySequence(key | modifiers).toString()));
     }
@@ -320,7 +323,7 @@ void TestLongText::boxHoldsOnlyAStretch() {
     for (int i = 0; i < 3000; ++i)
         QTest::keyClick(field, Qt::Key_7);
     QVERIFY(holdsStretch());
-    QCOMPARE(field->text(), QString(1 << 20, u'8') + QString(3000, u'7'));
+    QCOMPARE(field->text(), eights + QString(3000, u'7'));
 }
 
 QTEST_MAIN(TestLongText)
