@@ -1,0 +1,304 @@
+// The built program as its own process on a real X server, with the
+// clipboard and the primary selection owned by other programs (xclip) that
+// come and go, and real X input (xdotool): pastes with nothing to paste,
+// large transfers whose owner goes away, a paste of a megabyte, Enter's
+// characters under Ctrl, and a drag from one field onto another. What a field
+// holds is read back by copying it and asking xclip for the clipboard.
+
+#include <QProcess>
+#include <QtTest>
+
+#include <X11/XKBlib.h>
+
+namespace {
+
+// The client area lands at the window's position when no window manager
+// frames it, as under the test command's Xvfb.
+const QPoint clientOrigin(199, 103);
+const QPoint buttonCentre(464 + 40, 136 + 12);
+QPoint fieldCentre(int field) {
+    return clientOrigin + QPoint(464 + 30, 8 + 24 * field + 11);
+}
+
+QByteArray run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000)) {
+        process.kill();
+        process.waitForFinished();
+        return "timeout";
+    }
+    return process.readAllStandardOutput();
+}
+
+QString xdotool(const QStringList& arguments) {
+    return QString::fromUtf8(run(QStringLiteral("xdotool"), arguments)).trimmed();
+}
+
+QStringList at(QPoint point) {
+    return {"mousemove", QString::number(point.x()), QString::number(point.y())};
+}
+
+// Another program owning the clipboard or the primary selection, until it is
+// killed; xclip -quiet serves every request until then.
+class Owner {
+public:
+    Owner(const char* selection, const QByteArray& text) {
+        m_xclip.start(QStringLiteral("xclip"),
+                      {"-quiet", "-selection", QString::fromLatin1(selection), "-i"});
+        m_xclip.waitForStarted();
+        m_xclip.write(text);
+        m_xclip.closeWriteChannel();
+        // xclip takes the selection once it has read all of its input.
+        QTest::qWait(300);
+    }
+    ~Owner() { goAway(); }
+    Owner(const Owner&) = delete;
+    Owner& operator=(const Owner&) = delete;
+
+    void goAway() {
+        m_xclip.kill();
+        m_xclip.waitForFinished();
+    }
+
+private:
+    QProcess m_xclip;
+};
+
+QByteArray digits(qsizetype size, char first = '1') {
+    QByteArray text(size, '0');
+    for (qsizetype i = 0; i < size; ++i)
+        text[i] = static_cast<char>('0' + (first - '0' + i) % 10);
+    return text;
+}
+
+// Counts the bells rung on the X server, as XKB reports them to any client
+// that asks.
+class BellCounter {
+public:
+    BellCounter()
+        : m_display(XOpenDisplay(nullptr)) {
+        int opcode = 0;
+        int error = 0;
+        int major = XkbMajorVersion;
+        int minor = XkbMinorVersion;
+        if (m_display != nullptr &&
+            XkbQueryExtension(m_display, &opcode, &m_event, &error, &major, &minor))
+            XkbSelectEvents(m_display, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+        else
+            m_event = -1;
+    }
+    ~BellCounter() {
+        if (m_display != nullptr)
+            XCloseDisplay(m_display);
+    }
+    BellCounter(const BellCounter&) = delete;
+    BellCounter& operator=(const BellCounter&) = delete;
+
+    bool works() const { return m_event >= 0; }
+    int rung() {
+        XSync(m_display, False);
+        int bells = 0;
+        while (XPending(m_display) > 0) {
+            XEvent event;
+            XNextEvent(m_display, &event);
+            if (event.type == m_event &&
+                reinterpret_cast<XkbAnyEvent*>(&event)->xkb_type == XkbBellNotify)
+                ++bells;
+        }
+        return bells;
+    }
+
+private:
+    Display* m_display;
+    int m_event = -1;
+};
+
+} // namespace
+
+class TestClipboardEndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void pasteWithNothingToPasteDoesNothing_data();
+    void pasteWithNothingToPasteDoesNothing();
+    void largeTransferFromAnOwnerThatGoesAway_data();
+    void largeTransferFromAnOwnerThatGoesAway();
+    void pasteFromAnotherProgramArrivesWhole_data();
+    void pasteFromAnotherProgramArrivesWhole();
+    void enterCharactersAreRefusedWithOneBeep_data();
+    void enterCharactersAreRefusedWithOneBeep();
+    void dragOntoAnotherFieldLeavesItAlone_data();
+    void dragOntoAnotherFieldLeavesItAlone();
+
+private:
+    bool running() {
+        QTest::qWait(500); // time for the program to take what it was sent
+        return m_program.state() == QProcess::Running;
+    }
+    // What the field holds, copied to the clipboard from the program.
+    QByteArray fieldText(int field) {
+        xdotool(at(fieldCentre(field)) << "click" << "1");
+        xdotool({"key", "ctrl+a", "ctrl+c"});
+        QTest::qWait(200);
+        return run(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+    }
+    void clickField(int field) { xdotool(at(fieldCentre(field)) << "click" << "1"); }
+
+    QProcess m_program;
+    QString m_window;
+};
+
+void TestClipboardEndToEnd::init() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    m_program.setProcessEnvironment(environment);
+    m_program.start(QStringLiteral(FIVECHARTS_EXECUTABLE), {});
+    QVERIFY(m_program.waitForStarted());
+    m_window = xdotool({"search", "--sync", "--onlyvisible", "--pid",
+                        QString::number(m_program.processId())})
+                   .section('\n', 0, 0);
+    QVERIFY2(!m_window.isEmpty() && m_window != "timeout", "the window did not appear");
+}
+
+void TestClipboardEndToEnd::cleanup() {
+    m_program.kill();
+    m_program.waitForFinished();
+}
+
+void TestClipboardEndToEnd::pasteWithNothingToPasteDoesNothing_data() {
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<bool>("ownerLeft"); // owned once, by a program now gone
+    QTest::addColumn<QStringList>("paste");
+    const QStringList ctrlV{"key", "ctrl+v"};
+    const QStringList middle{"click", "2"};
+    QTest::newRow("Ctrl+V, nothing ever copied") << "clipboard" << false << ctrlV;
+    QTest::newRow("Ctrl+V, the copying program gone") << "clipboard" << true << ctrlV;
+    QTest::newRow("middle button, nothing ever selected") << "primary" << false << middle;
+    QTest::newRow("middle button, the selecting program gone") << "primary" << true << middle;
+}
+
+void TestClipboardEndToEnd::pasteWithNothingToPasteDoesNothing() {
+    QFETCH(QString, selection);
+    QFETCH(bool, ownerLeft);
+    QFETCH(QStringList, paste);
+    if (ownerLeft) {
+        const Owner gone(selection.toLatin1().constData(), "42");
+    }
+    clickField(0);
+    xdotool(paste);
+    QVERIFY2(running(), "the program died on the paste");
+    QCOMPARE(fieldText(0), QByteArray("1"));
+}
+
+void TestClipboardEndToEnd::largeTransferFromAnOwnerThatGoesAway_data() {
+    QTest::addColumn<int>("ownerStaysMs");
+    // The owner goes away at once, halfway through the transfer, or later.
+    for (const int ms : {0, 50, 200, 1000})
+        QTest::addRow("owner gone after %d ms", ms) << ms;
+}
+
+void TestClipboardEndToEnd::largeTransferFromAnOwnerThatGoesAway() {
+    QFETCH(int, ownerStaysMs);
+    const QByteArray megabyte = digits(1 << 20);
+    clickField(0);
+    Owner first("clipboard", megabyte);
+    xdotool({"key", "ctrl+v"});
+    xdotool({"key", "ctrl+a"});
+    Owner second("clipboard", "-" + QByteArray(1 << 20, '9'));
+    xdotool({"key", "ctrl+v"});
+    QTest::qWait(ownerStaysMs);
+    second.goAway();
+    first.goAway();
+    QVERIFY2(running(), "the program died as the clipboard's owner went away");
+    // The field still takes typing, whatever the paste brought.
+    xdotool({"key", "ctrl+a", "7"});
+    QCOMPARE(fieldText(0), QByteArray("7"));
+}
+
+void TestClipboardEndToEnd::pasteFromAnotherProgramArrivesWhole_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("a number") << QByteArray("-42");
+    QTest::newRow("letters and spaces, unfiltered") << QByteArray(" 4 2x\t");
+    QTest::newRow("a megabyte of digits") << digits(1 << 20);
+    QTest::newRow("two lines of half a megabyte") << digits(1 << 19) + '\n' + digits(1 << 19, '5');
+}
+
+void TestClipboardEndToEnd::pasteFromAnotherProgramArrivesWhole() {
+    QFETCH(QByteArray, text);
+    clickField(0);
+    {
+        const Owner owner("clipboard", text);
+        xdotool({"key", "ctrl+a", "ctrl+v"});
+        QVERIFY(running());
+    }
+    QCOMPARE(fieldText(0), text);
+}
+
+void TestClipboardEndToEnd::enterCharactersAreRefusedWithOneBeep_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Enter") << "Return";
+    QTest::newRow("Enter on the keypad") << "KP_Enter";
+    QTest::newRow("Ctrl+M, a carriage return") << "ctrl+m";
+    QTest::newRow("Ctrl+J, a line feed") << "ctrl+j";
+}
+
+void TestClipboardEndToEnd::enterCharactersAreRefusedWithOneBeep() {
+    QFETCH(QString, key);
+    BellCounter bells;
+    QVERIFY2(bells.works(), "the X server reports no bells");
+    clickField(0);
+    xdotool({"key", "End", "5"});
+    bells.rung();
+    xdotool({"key", key});
+    QVERIFY(running());
+    QCOMPARE(bells.rung(), 1);
+    QCOMPARE(fieldText(0), QByteArray("15"));
+}
+
+void TestClipboardEndToEnd::dragOntoAnotherFieldLeavesItAlone_data() {
+    QTest::addColumn<QString>("modifier");
+    QTest::newRow("a move") << QString();
+    QTest::newRow("a copy, with Ctrl") << "ctrl";
+}
+
+void TestClipboardEndToEnd::dragOntoAnotherFieldLeavesItAlone() {
+    QFETCH(QString, modifier);
+    clickField(0);
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", "--delay", "20", "--", "-2000000000"});
+    xdotool({"key", "ctrl+a"});
+    // Press in the selected text and move onto the second field at a human
+    // pace: twenty steps of 20 ms.
+    if (!modifier.isEmpty())
+        xdotool({"keydown", modifier});
+    const QPoint from = fieldCentre(0) - QPoint(10, 0);
+    const QPoint to = fieldCentre(1) - QPoint(10, 0);
+    xdotool(at(from) << "mousedown" << "1");
+    for (int step = 1; step <= 20; ++step) {
+        xdotool(at(from + (to - from) * step / 20));
+        QTest::qWait(20);
+    }
+    xdotool({"mouseup", "1"});
+    if (!modifier.isEmpty())
+        xdotool({"keyup", modifier});
+    QVERIFY(running());
+
+    // The focus never left the first field, so the second holds what it did.
+    QCOMPARE(fieldText(1), QByteArray("1"));
+    // A press with an out-of-range value in the focused field draws.
+    clickField(0);
+    xdotool({"key", "ctrl+a"});
+    xdotool({"type", "--delay", "20", "--", "2000000000"});
+    xdotool(at(clientOrigin + buttonCentre) << "click" << "1");
+    QVERIFY(running());
+    const QStringList windows = xdotool({"search", "--onlyvisible", "--pid",
+                                         QString::number(m_program.processId())})
+                                    .split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(windows, QStringList{m_window}); // no error box
+}
+
+QTEST_MAIN(TestClipboardEndToEnd)
+#include "test_clipboard_end_to_end.moc"
