@@ -3,14 +3,18 @@
 // control keys, Enter and Ctrl+Enter, pastes of up to a megabyte, the arrow
 // keys, presses and holds of the spin buttons, Tab and Shift+Tab, clicks into
 // the fields, clicks and double clicks on the draw button, context menus,
-// resizes, minimising). Error boxes and menus are closed as soon as they open.
+// resizes, minimising, drags from one field onto another, middle-button
+// pastes of the primary selection, pastes from another program over X).
+// Error boxes and menus are closed as soon as they open.
 //
 // Every event is checked against what the field's rules say it must do, given
 // the texts and the selection just before it: what typing lets through and
 // what it beeps at, stepping, bringing into range on leaving, Tab selecting
 // the whole text, pastes arriving unchanged, and a press computing the
 // figures the engine gives for the values shown (or reporting its error in a
-// modal box). Afterwards the window must still draw the right charts.
+// modal box). After every event, every field but the one with the window's
+// focus holds a number in 1..10000 or no number at all: a press relies on
+// that. Afterwards the window must still draw the right charts.
 //
 // The session is reproducible: FIVECHARTS_SESSION_SEED picks the seed (it is
 // printed) and FIVECHARTS_SESSION_EVENTS the number of events. The slowest
@@ -23,6 +27,8 @@
 #include "ui/main_window.h"
 #include "ui/number_field.h"
 #include "ui/number_text.h"
+#include "tests/ui/box_closer.h"
+#include "tests/ui/foreign_owner.h"
 
 // Mouse events go through the window system layer, as real ones do: to
 // whatever widget is at that point of the window, with double clicks
@@ -31,6 +37,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDrag>
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QMessageBox>
@@ -74,44 +81,6 @@ constexpr qsizetype LargestPaste = 1 << 20;
 // window whose field held it.
 constexpr int FullPasteAt = 1000;
 
-// Closes every error box and popup menu as soon as it is open, and keeps what
-// the boxes said.
-class Closer : public QObject {
-public:
-    Closer() {
-        m_timer.setInterval(5);
-        connect(&m_timer, &QTimer::timeout, this, [this] { closeOpenWindows(); });
-        m_timer.start();
-    }
-
-    void closeOpenWindows() {
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            popup->close();
-        }
-        QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxTexts.append(box->text());
-            box->accept();
-            return;
-        }
-        // A box that is not modal would let the user go on behind it; it is
-        // closed too, so the session goes on, and counted as a fault.
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
-                boxTexts.append(box->text());
-                ++modelessBoxes;
-                box->accept();
-            }
-        }
-    }
-
-    QStringList boxTexts;
-    int modelessBoxes = 0;
-
-private:
-    QTimer m_timer;
-};
-
 enum class Kind {
     Type,
     Retype,
@@ -129,6 +98,9 @@ enum class Kind {
     Resize,
     Minimise,
     Scroll,
+    Drag,
+    MiddlePaste,
+    ForeignPaste,
 };
 
 const char* kindName(Kind kind) {
@@ -165,6 +137,12 @@ const char* kindName(Kind kind) {
         return "minimise and restore";
     case Kind::Scroll:
         return "scroll";
+    case Kind::Drag:
+        return "drag";
+    case Kind::MiddlePaste:
+        return "middle-button paste";
+    case Kind::ForeignPaste:
+        return "paste from another program";
     }
     return "?";
 }
@@ -181,7 +159,8 @@ constexpr Weighted Mix[] = {
     {Kind::SpinClick, 60},       {Kind::SpinHold, 1},    {Kind::Tab, 80},
     {Kind::FieldClick, 50},      {Kind::ContextMenu, 4}, {Kind::DrawClick, 90},
     {Kind::DrawDoubleClick, 15}, {Kind::Resize, 12},     {Kind::Minimise, 3},
-    {Kind::Scroll, 10},
+    {Kind::Scroll, 10},          {Kind::Drag, 15},       {Kind::MiddlePaste, 15},
+    {Kind::ForeignPaste, 2},
 };
 
 // The field's text with the selection replaced, as typing and pasting do.
@@ -243,6 +222,8 @@ private:
         int focused = -1; // index of the focused field, -1 for none
         qsizetype selectionStart = 0;
         qsizetype selectionEnd = 0;
+        // Every field's selection: a field keeps it while another has the focus.
+        std::array<std::pair<qsizetype, qsizetype>, 5> selections;
         charts::ChartFigures figures;
     };
 
@@ -254,6 +235,11 @@ private:
     char32_t randomCharacter(bool forTyping);
     QString randomText(qsizetype length, bool verbatim = false);
     QString randomPaste(bool fullMegabyte);
+
+    bool drag();
+    bool pasteAtClick(const Before& before, std::array<QString, 5>& expected,
+                      const QString& primary);
+    bool onlyFocusedOutOfRange();
 
     QWidget* keyTarget() const;
     bool inView(QWidget* widget, QPoint at) const;
@@ -296,6 +282,8 @@ private:
     QString m_failure;
     QString m_action; // what the event was, for the failure message
     std::array<QString, 5> m_textsBefore;
+    std::optional<ForeignOwner> m_foreignOwner;
+    bool m_dragStarted = false;
     const bool m_trace = qEnvironmentVariableIsSet("FIVECHARTS_SESSION_TRACE");
     const QString m_separator = QLocale().decimalPoint();
 };
@@ -304,12 +292,13 @@ Session::Before Session::snapshot() const {
     Before before;
     for (std::size_t i = 0; i < 5; ++i) {
         before.texts[i] = m_fields[i]->text();
+        before.selections[i] = {m_fields[i]->selectionStart(), m_fields[i]->selectionEnd()};
     }
     before.focused = focusedField();
     if (before.focused >= 0) {
-        const QTextCursor cursor = m_fields[static_cast<std::size_t>(before.focused)]->textCursor();
-        before.selectionStart = cursor.selectionStart();
-        before.selectionEnd = cursor.selectionEnd();
+        const NumberField* field = m_fields[static_cast<std::size_t>(before.focused)];
+        before.selectionStart = field->selectionStart();
+        before.selectionEnd = field->selectionEnd();
     }
     before.figures = m_window.figures();
     return before;
@@ -426,7 +415,9 @@ QWidget* Session::keyTarget() const {
 bool Session::inView(QWidget* widget, QPoint at) const {
     // The window system's idea of the window's size is what the click is
     // measured against; it follows a resize a moment later.
-    const QRect window(QPoint(0, 0), m_window.windowHandle()->size().boundedTo(m_window.size()));
+    // A point on the last column or row may be taken for one outside.
+    const QRect window = QRect(QPoint(0, 0), m_window.windowHandle()->size().boundedTo(m_window.size()))
+                             .adjusted(0, 0, -1, -1);
     return widget->isVisible() && widget->visibleRegion().contains(at) &&
            window.contains(widget->mapTo(&m_window, at));
 }
@@ -581,6 +572,15 @@ bool Session::step(int index, Kind kind) {
         break;
     }
     case Kind::Enter: {
+        if (chance(0.2)) {
+            // Ctrl+M and Ctrl+J carry Enter's characters on X11.
+            const bool m = chance(0.5);
+            m_action = m ? QStringLiteral("Ctrl+M") : QStringLiteral("Ctrl+J");
+            sendKey(m ? Qt::Key_M : Qt::Key_J, m ? QStringLiteral("\r") : QStringLiteral("\n"),
+                    Qt::ControlModifier);
+            expectedBeeps = hasField ? 1 : 0;
+            break;
+        }
         const Qt::Key key = chance(0.5) ? Qt::Key_Return : Qt::Key_Enter;
         const int which = pick(4);
         Qt::KeyboardModifiers modifiers =
@@ -674,8 +674,7 @@ bool Session::step(int index, Kind kind) {
         if (now >= 0 && now != before.focused) {
             // Entered by Tab, the whole text is selected.
             NumberField* field = m_fields[static_cast<std::size_t>(now)];
-            const QTextCursor cursor = field->textCursor();
-            if (cursor.selectionStart() != 0 || cursor.selectionEnd() != field->text().size()) {
+            if (field->selectionStart() != 0 || field->selectionEnd() != field->text().size()) {
                 return fail(
                     QStringLiteral("Tab into field %1 did not select its whole text").arg(now + 1));
             }
@@ -748,6 +747,62 @@ bool Session::step(int index, Kind kind) {
     case Kind::Resize:
         m_window.resize(150 + pick(750), 100 + pick(600));
         break;
+    case Kind::Drag:
+        if (drag() && hasField && focusedField() != before.focused) {
+            expected[focused] = left(before.texts[focused]);
+        }
+        if (m_dragStarted) {
+            return fail(QStringLiteral("a field started a drag"));
+        }
+        break;
+    case Kind::MiddlePaste: {
+        // The primary selection: what a field last selected, a text of
+        // this program's own, or nothing at all.
+        QClipboard* clipboard = QApplication::clipboard();
+        if (chance(0.3)) {
+            clipboard->setText(randomPaste(false), QClipboard::Selection);
+        } else if (chance(0.3)) {
+            clipboard->clear(QClipboard::Selection);
+        }
+        if (!pasteAtClick(before, expected, clipboard->text(QClipboard::Selection))) {
+            return false;
+        }
+        break;
+    }
+    case Kind::ForeignPaste: {
+        // Another program owns the clipboard or the primary selection, and
+        // now and then goes away before the paste: then there is nothing
+        // to paste.
+        const bool primary = chance(0.3);
+        const QString text = randomPaste(false);
+        m_foreignOwner.reset();
+        m_foreignOwner.emplace(primary ? QClipboard::Selection : QClipboard::Clipboard, text);
+        deliberateWaitMs += m_foreignOwner->startMs();
+        if (!m_foreignOwner->owns()) {
+            return fail(QStringLiteral("xclip did not take the selection"));
+        }
+        const bool gone = chance(0.3);
+        if (gone) {
+            m_foreignOwner.reset();
+        }
+        m_action = QStringLiteral("%1 characters, %2%3")
+                       .arg(text.size())
+                       .arg(primary ? "primary" : "clipboard", gone ? ", owner gone" : "");
+        if (primary) {
+            if (!pasteAtClick(before, expected, gone ? QString() : text)) {
+                return false;
+            }
+            break;
+        }
+        sendKey(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
+        // Qt's X clipboard drops a leading byte-order mark.
+        if (!gone && (!pastesVerbatim(text) || text.startsWith(QChar(0xFEFF)))) {
+            predicted = false;
+        } else if (!gone) {
+            typedOver(text);
+        }
+        break;
+    }
     case Kind::Minimise:
         m_window.showMinimized();
         QCoreApplication::processEvents();
@@ -840,6 +895,9 @@ bool Session::step(int index, Kind kind) {
         }
     }
 
+    if (!onlyFocusedOutOfRange()) {
+        return false;
+    }
     // Whatever happened, every field reads its text by the rules.
     for (std::size_t i = 0; i < 5; ++i) {
         const QString text = m_fields[i]->text();
@@ -849,6 +907,112 @@ bool Session::step(int index, Kind kind) {
                             .arg(i + 1)
                             .arg(m_fields[i]->value())
                             .arg(text.left(80)));
+        }
+    }
+    return true;
+}
+
+// A press in one field, a move onto another (or the same) and a release
+// there, now and then with Ctrl, as a copy. The fields neither start nor take
+// drags, so all this does is select in the field pressed, which takes the
+// focus. False when a point is out of view, and nothing was done.
+bool Session::drag() {
+    QWidget* from = m_fields[static_cast<std::size_t>(pick(5))]->viewport();
+    QWidget* onto = m_fields[static_cast<std::size_t>(pick(5))]->viewport();
+    const QPoint start(pick(std::max(from->width(), 1)), pick(std::max(from->height(), 1)));
+    const QPoint end(pick(std::max(onto->width(), 1)), pick(std::max(onto->height(), 1)));
+    if (!inView(from, start) || !inView(onto, end)) {
+        m_action = QStringLiteral("out of view");
+        return false;
+    }
+    const Qt::KeyboardModifiers modifiers = chance(0.5) ? Qt::ControlModifier : Qt::NoModifier;
+    const QPoint target = from->mapFromGlobal(onto->mapToGlobal(end));
+    m_action = QStringLiteral("from %1,%2 to %3,%4%5")
+                   .arg(start.x())
+                   .arg(start.y())
+                   .arg(target.x())
+                   .arg(target.y())
+                   .arg(modifiers ? " with Ctrl" : "");
+    // A drag, once started, would wait in its own event loop for the real
+    // pointer; it is noticed and called off.
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [this] {
+        if (!m_window.findChildren<QDrag*>().isEmpty()) {
+            m_dragStarted = true;
+            QDrag::cancel();
+        }
+    });
+    watch.start();
+    QTest::mousePress(from, Qt::LeftButton, modifiers, start);
+    constexpr int steps = 8;
+    for (int step = 1; step <= steps; ++step) {
+        QTest::mouseMove(from, start + (target - start) * step / steps);
+    }
+    QTest::mouseRelease(from, Qt::LeftButton, modifiers, target);
+    return true;
+}
+
+// A middle click into a field, which takes the focus and gets `primary` put
+// in wherever the click lands (nothing, if it is empty).
+bool Session::pasteAtClick(const Before& before, std::array<QString, 5>& expected,
+                           const QString& primary) {
+    const std::size_t target = static_cast<std::size_t>(pick(5));
+    QWidget* area = m_fields[target]->viewport();
+    const QPoint at(pick(std::max(area->width(), 1)), pick(std::max(area->height(), 1)));
+    if (!inView(area, at)) {
+        m_action += QStringLiteral(" out of view");
+        return true;
+    }
+    QTest::mouseClick(area, Qt::MiddleButton, {}, at);
+    if (before.focused >= 0 && static_cast<std::size_t>(before.focused) != target) {
+        expected[static_cast<std::size_t>(before.focused)] = left(before.texts[
+            static_cast<std::size_t>(before.focused)]);
+    }
+    const QString& old = before.texts[target];
+    const QString now = m_fields[target]->text();
+    expected[target] = now;
+    if (!pastesVerbatim(primary) || primary.startsWith(QChar(0xFEFF))) {
+        return true; // what the edit box makes of it is its own business
+    }
+    // The old text with the pasted one put in somewhere: at some point q
+    // that both the common start and the common end reach. A click that
+    // hits no character leaves the cursor as it was, and the paste replaces
+    // the field's selection.
+    const auto [selectionStart, selectionEnd] = before.selections[target];
+    if (now == replaced(old, selectionStart, selectionEnd, primary)) {
+        return true;
+    }
+    bool found = now.size() == old.size() + primary.size();
+    if (found && !primary.isEmpty()) {
+        qsizetype prefix = 0;
+        while (prefix < old.size() && old[prefix] == now[prefix])
+            ++prefix;
+        qsizetype suffix = 0;
+        while (suffix < old.size() && old[old.size() - 1 - suffix] == now[now.size() - 1 - suffix])
+            ++suffix;
+        found = false;
+        for (qsizetype q = old.size() - suffix; q <= prefix && !found; ++q)
+            found = QStringView(now).mid(q, primary.size()) == primary;
+    }
+    if (!found) {
+        return fail(QStringLiteral("a middle click into field %1 made \"%2\" of \"%3\" with \"%4\"")
+                        .arg(target + 1)
+                        .arg(now.left(80), old.left(80), primary.left(80)));
+    }
+    return true;
+}
+
+// Only the field with the window's focus (even while another window or a
+// menu has the keyboard) may hold a number out of 1..10000.
+bool Session::onlyFocusedOutOfRange() {
+    for (std::size_t i = 0; i < 5; ++i) {
+        if (m_fields[i] == m_window.focusWidget()) {
+            continue;
+        }
+        const auto value = ui::parseNumber(m_fields[i]->text());
+        if (value && (*value < 1 || *value > 10000)) {
+            return fail(QStringLiteral("field %1 holds %2 without the focus").arg(i + 1).arg(*value));
         }
     }
     return true;
