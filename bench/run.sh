@@ -3,13 +3,13 @@
 # built) and runs them all: the chart engine's own costs, the canvas against
 # line-by-line QPainter drawing, a whole press on the real window and its
 # breakdown (under Xvfb, then on the offscreen platform, then the drawing on
-# a screen scaled by two), and the start-up against a bare Qt window
+# a screen scaled by two), a long text in a field, and the start-up against a bare Qt window
 # (bench/startup.sh). Installs what is missing first, as scripts/test.sh does.
 # Everything it prints is also kept in build-bench/bench-results.txt.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 
-ensure_packages "${build_packages[@]}" libbenchmark-dev xvfb xauth time
+ensure_packages "${build_packages[@]}" libbenchmark-dev xvfb xauth time xclip
 bench_dir="$repo_root/build-bench"
 cmake -S "$repo_root" -B "$bench_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DFIVECHARTS_BUILD_BENCHMARKS=ON -DBUILD_TESTING=OFF >/dev/null
@@ -37,6 +37,12 @@ repeat=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
     echo "== The drawing on a screen scaled by two, under Xvfb"
     QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "${xvfb[@]}" "$bin/bench_canvas" \
         --benchmark_filter='drawCharts|pressAgainstBareRepaint' "${repeat[@]}"
+    echo
+    echo "== A long text in a field, under Xvfb: from this program's clipboard, then from xclip"
+    for mebibytes in 1 10; do
+        QT_QPA_PLATFORM=xcb "${xvfb[@]}" "$bin/bench_long_text" "$mebibytes"
+        QT_QPA_PLATFORM=xcb "${xvfb[@]}" "$bin/bench_long_text" --foreign "$mebibytes"
+    done
     echo
     echo "== Start-up"
     # Single starts here scatter by a fifth: 301 a side bring the median

@@ -47,12 +47,24 @@ void TextHistory::record(qsizetype start, qsizetype stop, const QString& inserte
 }
 
 void TextHistory::recordPaste(qsizetype start, qsizetype stop, const QString& pasted) {
-    // The edit box pastes a fragment, which undoes otherwise than typing.
-    QTextCursor cursor = range(start, stop);
+    if (start == 0 && stop == 0 && !pasted.isEmpty() && !m_document.isEmpty()) {
+        // Only a fragment put in at the very start of a text undoes
+        // otherwise than text does (the cursor lands past the first line's
+        // break).
+        QTextCursor(&m_document).insertFragment(QTextDocumentFragment::fromPlainText(pasted));
+        return;
+    }
+    // Elsewhere the edit box's paste is text put in as one step of its
+    // own. The cursor stands where that step starts, so that undoing it
+    // puts the cursor where the edit box's undo does; inside the step the
+    // document does not lay the line out to place the cursor.
+    QTextCursor cursor = range(stop, start);
+    cursor.beginEditBlock();
     if (pasted.isEmpty())
         cursor.removeSelectedText();
     else
-        cursor.insertFragment(QTextDocumentFragment::fromPlainText(pasted));
+        cursor.insertText(pasted);
+    cursor.endEditBlock();
 }
 
 QString TextHistory::wholeText() const {

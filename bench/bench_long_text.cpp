@@ -1,0 +1,161 @@
+// bench_long_text: what a long text in a field costs the window. The real
+// window is shown and active, its first field focused (so its cursor
+// blinks), and a text of N MiB of digits is pasted into it with Ctrl+V, from
+// this program's own clipboard or, with --foreign, from another program
+// (xclip) over X. Printed, for each size given (default 1 and 10):
+//   - the paste: how long until the window answers again (the key handled,
+//     the events it caused processed and the window painted);
+//   - idle, for five seconds after it: the CPU time used, as a share of one
+//     core (and the same before the paste, with the field's short text);
+//     then, for five seconds more, the longest stall of the event loop (how
+//     late a 10 ms timer came, at worst);
+//   - the resident memory it grew by (VmRSS after the idle time, and the
+//     peak, VmHWM), also as a multiple of the text's size;
+//   - what the field reads (a megabyte of digits is no number: 1).
+// Each size runs in a window of its own, one after the other. Needs a display.
+
+#include "bench/resident_memory.h"
+#include "ui/main_window.h"
+#include "ui/number_field.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QProcess>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+constexpr int IdleMs = 5000;
+constexpr int HeartbeatMs = 10;
+
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+QByteArray digits(qsizetype size) {
+    QByteArray text(size, '0');
+    for (qsizetype i = 0; i < size; ++i)
+        text[i] = static_cast<char>('1' + i % 9);
+    return text;
+}
+
+// Whether another program's text is on offer on the clipboard.
+bool foreignOffer() {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const QMimeData* data = clipboard->mimeData();
+    return !clipboard->ownsClipboard() && data != nullptr && !data->formats().isEmpty();
+}
+
+// The CPU time the event loop uses over IdleMs, as a share of one core.
+double idleCpuShare() {
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(IdleMs);
+    return (cpuSeconds() - cpuBefore) / (static_cast<double>(wall.elapsed()) / 1000.0);
+}
+
+// How late, at worst, a timer due every HeartbeatMs comes over IdleMs.
+qint64 longestStallMs() {
+    QTimer heartbeat;
+    heartbeat.setTimerType(Qt::PreciseTimer);
+    heartbeat.setInterval(HeartbeatMs);
+    QElapsedTimer sinceBeat;
+    qint64 longestGap = 0;
+    QObject::connect(&heartbeat, &QTimer::timeout,
+                     [&] { longestGap = std::max(longestGap, sinceBeat.restart()); });
+    sinceBeat.start();
+    heartbeat.start();
+    QTest::qWait(IdleMs);
+    heartbeat.stop();
+    longestGap = std::max(longestGap, sinceBeat.elapsed());
+    return std::max<qint64>(0, longestGap - HeartbeatMs);
+}
+
+bool measure(qsizetype mebibytes, bool foreign) {
+    const qsizetype size = mebibytes << 20;
+    const QByteArray text = digits(size);
+
+    ui::MainWindow window;
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    ui::NumberField* field = window.fields()[0];
+    field->setFocus();
+    QTest::qWait(200);
+
+    QProcess xclip;
+    if (foreign) {
+        xclip.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
+        if (!xclip.waitForStarted())
+            return false;
+        xclip.write(text);
+        xclip.closeWriteChannel();
+        if (!QTest::qWaitFor(foreignOffer, 10000))
+            return false;
+    } else {
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
+    }
+    // The window idle with its short text, for comparison.
+    const double shortCpu = idleCpuShare();
+    const long residentBefore = bench::residentKb();
+
+    QElapsedTimer paste;
+    paste.start();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    window.repaint();
+    const qint64 answerMs = paste.elapsed();
+
+    const double cpu = idleCpuShare();
+    const qint64 stall = longestStallMs();
+    const long residentAfter = bench::residentKb();
+    const long peak = bench::peakResidentKb();
+    const double sizeKb = static_cast<double>(size) / 1024.0;
+    const auto growth = static_cast<double>(residentAfter - residentBefore);
+    const auto peakGrowth = static_cast<double>(peak - residentBefore);
+
+    std::printf("%3lld MiB%s: paste answered in %lld ms; idle CPU %.2f %% of a core (%.2f %% "
+                "with a short text), longest stall %lld ms; resident +%.0f MB (%.1fx the text), "
+                "peak +%.0f MB (%.1fx); %lld characters, reads %d\n",
+                static_cast<long long>(mebibytes), foreign ? " from xclip" : "",
+                static_cast<long long>(answerMs), 100.0 * cpu, 100.0 * shortCpu,
+                static_cast<long long>(stall), growth / 1024.0, growth / sizeKb,
+                peakGrowth / 1024.0, peakGrowth / sizeKb,
+                static_cast<long long>(field->text().size()), field->value());
+    std::fflush(stdout);
+    xclip.kill();
+    xclip.waitForFinished();
+    return field->text().size() == size;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool foreign = arguments.removeAll(QStringLiteral("--foreign")) > 0;
+    QList<qsizetype> sizes;
+    for (const QString& argument : arguments)
+        sizes.append(argument.toLongLong());
+    if (sizes.isEmpty())
+        sizes = {1, 10};
+    for (const qsizetype mebibytes : sizes) {
+        if (mebibytes <= 0 || !measure(mebibytes, foreign)) {
+            std::fprintf(stderr, "bench_long_text: the paste of %lld MiB failed\n",
+                         static_cast<long long>(mebibytes));
+            return 1;
+        }
+    }
+    return 0;
+}
