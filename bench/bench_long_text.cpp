@@ -11,6 +11,8 @@
 //     late a 10 ms timer came, at worst);
 //   - the resident memory it grew by (VmRSS after the idle time, and the
 //     peak, VmHWM), also as a multiple of the text's size;
+//   - how long a key takes, typed at the text's end or taken back with
+//     Backspace;
 //   - what the field reads (a megabyte of digits is no number: 1).
 // Each size runs in a window of its own, one after the other. Needs a display.
 
@@ -121,17 +123,30 @@ bool measure(qsizetype mebibytes, bool foreign) {
     const qint64 stall = longestStallMs();
     const long residentAfter = bench::residentKb();
     const long peak = bench::peakResidentKb();
+
+    // Typing at the end of the text, and taking it back with Backspace.
+    constexpr int Keys = 10;
+    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
+    QElapsedTimer typing;
+    typing.start();
+    for (int i = 0; i < Keys; ++i) {
+        QTest::keyClick(field, Qt::Key_5);
+        QTest::keyClick(field, Qt::Key_Backspace);
+    }
+    QCoreApplication::processEvents();
+    const double keyMs = static_cast<double>(typing.elapsed()) / (2 * Keys);
     const double sizeKb = static_cast<double>(size) / 1024.0;
     const auto growth = static_cast<double>(residentAfter - residentBefore);
     const auto peakGrowth = static_cast<double>(peak - residentBefore);
 
     std::printf("%3lld MiB%s: paste answered in %lld ms; idle CPU %.2f %% of a core (%.2f %% "
                 "with a short text), longest stall %lld ms; resident +%.0f MB (%.1fx the text), "
-                "peak +%.0f MB (%.1fx); %lld characters, reads %d\n",
+                "peak +%.0f MB (%.1fx); a key typed or taken back %.0f ms; %lld characters, "
+                "reads %d\n",
                 static_cast<long long>(mebibytes), foreign ? " from xclip" : "",
                 static_cast<long long>(answerMs), 100.0 * cpu, 100.0 * shortCpu,
                 static_cast<long long>(stall), growth / 1024.0, growth / sizeKb,
-                peakGrowth / 1024.0, peakGrowth / sizeKb,
+                peakGrowth / 1024.0, peakGrowth / sizeKb, keyMs,
                 static_cast<long long>(field->text().size()), field->value());
     std::fflush(stdout);
     xclip.kill();
