@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QStyleHints>
 
 #include <algorithm>
@@ -165,6 +166,16 @@ void EditCommands::selectLine(qsizetype position) {
     // As the box selects a line: with its line break, if it has one.
     const QString& text = m_window.text();
     m_window.select(lineStart(text, position), std::min(lineEnd(text, position) + 1, text.size()));
+}
+
+void EditCommands::pressed(QPlainTextEdit& edit, QPoint at) {
+    QTextCursor cursor = edit.textCursor();
+    const int position = edit.cursorForPosition(at).position();
+    if (cursor.hasSelection() && position >= cursor.selectionStart() &&
+        position <= cursor.selectionEnd()) {
+        cursor.setPosition(position);
+        edit.setTextCursor(cursor);
+    }
 }
 
 void EditCommands::doubleClicked(const QMouseEvent* event) {

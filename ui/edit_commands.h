@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPoint>
 #include <QPointF>
 
 #include <optional>
@@ -9,6 +10,7 @@ class QKeyEvent;
 class QMenu;
 class QMimeData;
 class QMouseEvent;
+class QPlainTextEdit;
 
 namespace ui {
 
@@ -31,6 +33,10 @@ public:
     // After the box has taken a word (a double click) or a line (a triple
     // click): takes the rest of it past the stretch. False when there was none.
     bool extendClickSelection(bool wholeLine);
+    // Before a plain press at `at` reaches the box: a press in the selection
+    // would start dragging it; here, as in a classic edit box, it places the
+    // cursor.
+    void pressed(QPlainTextEdit& edit, QPoint at);
     // A double click, its word taken; remembered for a third click.
     void doubleClicked(const QMouseEvent* event);
     // Whether `event` is the third click of a triple click on a word that ran

@@ -1,10 +1,9 @@
 #include "ui/number_field.h"
 
-#include "ui/beep.h"
 #include "ui/edit_commands.h"
+#include "ui/field_keys.h"
 #include "ui/number_text.h"
 #include "ui/text_window.h"
-#include "ui/typed_text.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>
@@ -31,11 +30,6 @@ constexpr int kDocumentMargin = 2;
 constexpr int kRepeatDelayMs = 400;
 constexpr int kRepeatIntervalMs = 100;
 
-void beepTimes(int count) {
-    for (int i = 0; i < count; ++i)
-        beep();
-}
-
 QToolButton* makeSpinButton(Qt::ArrowType arrow, QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setArrowType(arrow);
@@ -46,19 +40,6 @@ QToolButton* makeSpinButton(Qt::ArrowType arrow, QWidget* parent) {
     button->setAutoRepeatInterval(kRepeatIntervalMs);
     button->setCursor(Qt::ArrowCursor);
     return button;
-}
-
-// How Qt's box keeps a key in its undo history: typing and a run of
-// Backspaces or Deletes merge; any other edit, such as Ctrl+Backspace or a
-// cut, is a step of its own.
-TextHistory::Source historySource(const QKeyEvent& event) {
-    if (event.modifiers().testFlag(Qt::ControlModifier))
-        return TextHistory::Source::Command;
-    if (event.key() == Qt::Key_Backspace)
-        return TextHistory::Source::Backspace;
-    if (event.matches(QKeySequence::Delete))
-        return TextHistory::Source::Delete;
-    return event.text().isEmpty() ? TextHistory::Source::Command : TextHistory::Source::Typing;
 }
 
 } // namespace
@@ -81,6 +62,9 @@ NumberField::NumberField(QWidget* parent)
     viewport()->setAcceptDrops(false);
     m_window = new TextWindow(this);
     m_commands = new EditCommands(*m_window, this);
+    m_keys = std::make_unique<FieldKeys>(
+        *this, *m_commands, [this](QKeyEvent* event) { QPlainTextEdit::keyPressEvent(event); },
+        [this](QInputMethodEvent* event) { QPlainTextEdit::inputMethodEvent(event); });
 
     connect(m_upButton, &QToolButton::pressed, this, &NumberField::takeFocusFromButton);
     connect(m_downButton, &QToolButton::pressed, this, &NumberField::takeFocusFromButton);
@@ -90,6 +74,8 @@ NumberField::NumberField(QWidget* parent)
     setText(QString::number(m_minimum));
     connect(this, &QPlainTextEdit::textChanged, this, &NumberField::noteTextChanged);
 }
+
+NumberField::~NumberField() = default;
 
 void NumberField::noteTextChanged() {
     const std::int32_t now = value();
@@ -215,62 +201,13 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
         return;
     }
 
-    const TextWindow::Event scope(*m_window, historySource(*event));
-    keyPressedInText(event);
-}
-
-void NumberField::keyPressedInText(QKeyEvent* event) {
-    const int key = event->key();
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        // Only Ctrl+Enter breaks the line; a plain (or Shift+) Enter is refused.
-        if (modifiers.testFlag(Qt::ControlModifier))
-            insertPlainText(QStringLiteral("\n"));
-        else
-            beep();
-        event->accept();
-        return;
-    }
-
-    // With Ctrl (and perhaps Shift) a key is a command such as Ctrl+C, not a
-    // character, whatever text it carries; the edit box handles those.
-    const bool command =
-        modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
-    if (command || event->text().isEmpty()) {
-        // Ctrl+M and Ctrl+J carry Enter's characters, and are refused as it is.
-        if (command && holdsEnter(event->text())) {
-            beep();
-            event->accept();
-        } else if (!m_commands->handleKey(event)) {
-            QPlainTextEdit::keyPressEvent(event);
-        }
-        return;
-    }
-
-    const TypedText filtered = filterTyped(event->text());
-    if (filtered.dropped == 0) {
-        QPlainTextEdit::keyPressEvent(event);
-        return;
-    }
-    beepTimes(filtered.dropped);
-    if (!filtered.kept.isEmpty())
-        insertPlainText(filtered.kept);
-    event->accept();
+    const TextWindow::Event scope(*m_window, FieldKeys::historySource(*event));
+    m_keys->keyPress(event);
 }
 
 void NumberField::inputMethodEvent(QInputMethodEvent* event) {
     const TextWindow::Event scope(*m_window, TextHistory::Source::Typing);
-    // What an input method commits is typing too, and passes the same filter.
-    const TypedText filtered = filterTyped(event->commitString());
-    if (filtered.dropped == 0) {
-        QPlainTextEdit::inputMethodEvent(event);
-        return;
-    }
-    beepTimes(filtered.dropped);
-    QInputMethodEvent kept(event->preeditString(), event->attributes());
-    kept.setCommitString(filtered.kept, event->replacementStart(), event->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&kept);
-    event->setAccepted(kept.isAccepted());
+    m_keys->inputMethod(event);
 }
 
 void NumberField::focusInEvent(QFocusEvent* event) {
@@ -307,16 +244,8 @@ void NumberField::mousePressEvent(QMouseEvent* event) {
     }
     const bool plain =
         event->button() == Qt::LeftButton && !event->modifiers().testFlag(Qt::ShiftModifier);
-    QTextCursor cursor = textCursor();
-    if (plain && cursor.hasSelection()) {
-        // A press in the selection would start dragging it; here, as in a
-        // classic edit box, it places the cursor.
-        const int at = cursorForPosition(event->position().toPoint()).position();
-        if (at >= cursor.selectionStart() && at <= cursor.selectionEnd()) {
-            cursor.setPosition(at);
-            setTextCursor(cursor);
-        }
-    }
+    if (plain)
+        m_commands->pressed(*this, event->position().toPoint());
     QPlainTextEdit::mousePressEvent(event);
     if (plain && textCursor().hasSelection()) // the third press of a triple click
         m_commands->extendClickSelection(true);
@@ -355,18 +284,6 @@ void NumberField::contextMenuEvent(QContextMenuEvent* event) {
     QMenu* menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
-}
-
-void NumberField::dragEnterEvent(QDragEnterEvent* event) {
-    event->ignore();
-}
-
-void NumberField::dragMoveEvent(QDragMoveEvent* event) {
-    event->ignore();
-}
-
-void NumberField::dropEvent(QDropEvent* event) {
-    event->ignore();
 }
 
 bool NumberField::canInsertFromMimeData(const QMimeData* source) const {

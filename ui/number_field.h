@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 
 #include <cstdint>
+#include <memory>
 
 class QMimeData;
 class QMenu;
@@ -11,6 +12,7 @@ class QToolButton;
 namespace ui {
 
 class EditCommands;
+class FieldKeys;
 class TextWindow;
 
 // The numeric field of the window: an edit box holding a whole number as text,
@@ -37,6 +39,7 @@ class NumberField : public QPlainTextEdit {
 
 public:
     explicit NumberField(QWidget* parent = nullptr);
+    ~NumberField() override;
 
     std::int32_t minimum() const { return m_minimum; }
     void setMinimum(std::int32_t minimum);
@@ -87,9 +90,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
@@ -102,10 +102,9 @@ private:
     void placeButtons();
     void noteTextChanged();
 
-    void keyPressedInText(QKeyEvent* event);
-
     TextWindow* m_window = nullptr;
     EditCommands* m_commands = nullptr;
+    std::unique_ptr<FieldKeys> m_keys;
     QToolButton* m_upButton = nullptr;
     QToolButton* m_downButton = nullptr;
     // The window's fields all start like this, so a new field needs no setup.

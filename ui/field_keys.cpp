@@ -1,0 +1,95 @@
+#include "ui/field_keys.h"
+
+#include "ui/beep.h"
+#include "ui/edit_commands.h"
+#include "ui/typed_text.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+
+namespace ui {
+
+namespace {
+
+void beepTimes(int count) {
+    for (int i = 0; i < count; ++i)
+        beep();
+}
+
+} // namespace
+
+FieldKeys::FieldKeys(QPlainTextEdit& edit, EditCommands& commands,
+                     std::function<void(QKeyEvent*)> boxKey,
+                     std::function<void(QInputMethodEvent*)> boxInput)
+    : m_edit(edit)
+    , m_commands(commands)
+    , m_boxKey(std::move(boxKey))
+    , m_boxInput(std::move(boxInput)) {}
+
+TextHistory::Source FieldKeys::historySource(const QKeyEvent& event) {
+    // Typing and a run of Backspaces or Deletes merge; any other edit, such
+    // as Ctrl+Backspace or a cut, is a step of its own.
+    if (event.modifiers().testFlag(Qt::ControlModifier))
+        return TextHistory::Source::Command;
+    if (event.key() == Qt::Key_Backspace)
+        return TextHistory::Source::Backspace;
+    if (event.matches(QKeySequence::Delete))
+        return TextHistory::Source::Delete;
+    return event.text().isEmpty() ? TextHistory::Source::Command : TextHistory::Source::Typing;
+}
+
+void FieldKeys::keyPress(QKeyEvent* event) {
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Only Ctrl+Enter breaks the line; a plain (or Shift+) Enter is refused.
+        if (modifiers.testFlag(Qt::ControlModifier))
+            m_edit.insertPlainText(QStringLiteral("\n"));
+        else
+            beep();
+        event->accept();
+        return;
+    }
+
+    // With Ctrl (and perhaps Shift) a key is a command such as Ctrl+C, not a
+    // character, whatever text it carries; the edit box handles those.
+    const bool command =
+        modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
+    if (command || event->text().isEmpty()) {
+        // Ctrl+M and Ctrl+J carry Enter's characters, and are refused as it is.
+        if (command && holdsEnter(event->text())) {
+            beep();
+            event->accept();
+        } else if (!m_commands.handleKey(event)) {
+            m_boxKey(event);
+        }
+        return;
+    }
+
+    const TypedText filtered = filterTyped(event->text());
+    if (filtered.dropped == 0) {
+        m_boxKey(event);
+        return;
+    }
+    beepTimes(filtered.dropped);
+    if (!filtered.kept.isEmpty())
+        m_edit.insertPlainText(filtered.kept);
+    event->accept();
+}
+
+void FieldKeys::inputMethod(QInputMethodEvent* event) {
+    // What an input method commits is typing too, and passes the same filter.
+    const TypedText filtered = filterTyped(event->commitString());
+    if (filtered.dropped == 0) {
+        m_boxInput(event);
+        return;
+    }
+    beepTimes(filtered.dropped);
+    QInputMethodEvent kept(event->preeditString(), event->attributes());
+    kept.setCommitString(filtered.kept, event->replacementStart(), event->replacementLength());
+    m_boxInput(&kept);
+    event->setAccepted(kept.isAccepted());
+}
+
+} // namespace ui
