@@ -21,8 +21,7 @@ class EditCommands;
 class FieldKeys {
 public:
     // `boxKey` and `boxInput` hand an event to the edit box's own handling.
-    FieldKeys(QPlainTextEdit& edit, EditCommands& commands,
-              std::function<void(QKeyEvent*)> boxKey,
+    FieldKeys(QPlainTextEdit& edit, EditCommands& commands, std::function<void(QKeyEvent*)> boxKey,
               std::function<void(QInputMethodEvent*)> boxInput);
 
     void keyPress(QKeyEvent* event);

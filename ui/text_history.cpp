@@ -22,8 +22,7 @@ QTextCursor TextHistory::range(qsizetype start, qsizetype stop) {
     return cursor;
 }
 
-void TextHistory::record(qsizetype start, qsizetype stop, const QString& inserted,
-                         Source source) {
+void TextHistory::record(qsizetype start, qsizetype stop, const QString& inserted, Source source) {
     if (start == stop && inserted.isEmpty())
         return;
     if ((source == Source::Backspace || source == Source::Delete) && inserted.isEmpty()) {

@@ -140,12 +140,16 @@ private:
     }
     // What the field holds, copied to the clipboard from the program.
     QByteArray fieldText(int field) {
-        xdotool(at(fieldCentre(field)) << "click" << "1");
+        xdotool(at(fieldCentre(field)) << "click"
+                                       << "1");
         xdotool({"key", "ctrl+a", "ctrl+c"});
         QTest::qWait(200);
         return run(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
     }
-    void clickField(int field) { xdotool(at(fieldCentre(field)) << "click" << "1"); }
+    void clickField(int field) {
+        xdotool(at(fieldCentre(field)) << "click"
+                                       << "1");
+    }
 
     QProcess m_program;
     QString m_window;
@@ -276,7 +280,8 @@ void TestClipboardEndToEnd::dragOntoAnotherFieldLeavesItAlone() {
         xdotool({"keydown", modifier});
     const QPoint from = fieldCentre(0) - QPoint(10, 0);
     const QPoint to = fieldCentre(1) - QPoint(10, 0);
-    xdotool(at(from) << "mousedown" << "1");
+    xdotool(at(from) << "mousedown"
+                     << "1");
     for (int step = 1; step <= 20; ++step) {
         xdotool(at(from + (to - from) * step / 20));
         QTest::qWait(20);
@@ -292,11 +297,12 @@ void TestClipboardEndToEnd::dragOntoAnotherFieldLeavesItAlone() {
     clickField(0);
     xdotool({"key", "ctrl+a"});
     xdotool({"type", "--delay", "20", "--", "2000000000"});
-    xdotool(at(clientOrigin + buttonCentre) << "click" << "1");
+    xdotool(at(clientOrigin + buttonCentre) << "click"
+                                            << "1");
     QVERIFY(running());
-    const QStringList windows = xdotool({"search", "--onlyvisible", "--pid",
-                                         QString::number(m_program.processId())})
-                                    .split('\n', Qt::SkipEmptyParts);
+    const QStringList windows =
+        xdotool({"search", "--onlyvisible", "--pid", QString::number(m_program.processId())})
+            .split('\n', Qt::SkipEmptyParts);
     QCOMPARE(windows, QStringList{m_window}); // no error box
 }
 

@@ -12,8 +12,8 @@ namespace {
 // the owner afresh while the list it knows is empty.
 bool foreignOffer(QClipboard::Mode mode) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    const bool own = mode == QClipboard::Selection ? clipboard->ownsSelection()
-                                                   : clipboard->ownsClipboard();
+    const bool own =
+        mode == QClipboard::Selection ? clipboard->ownsSelection() : clipboard->ownsClipboard();
     const QMimeData* data = clipboard->mimeData(mode);
     return !own && data != nullptr && !data->formats().isEmpty();
 }
@@ -24,8 +24,8 @@ ForeignOwner::ForeignOwner(QClipboard::Mode mode, const QString& text)
     : m_mode(mode) {
     QElapsedTimer timer;
     timer.start();
-    const QString selection = mode == QClipboard::Selection ? QStringLiteral("primary")
-                                                            : QStringLiteral("clipboard");
+    const QString selection =
+        mode == QClipboard::Selection ? QStringLiteral("primary") : QStringLiteral("clipboard");
     // -quiet keeps xclip serving in the foreground until it is killed or
     // another program takes the selection.
     m_xclip.start(QStringLiteral("xclip"), {"-quiet", "-selection", selection, "-i"});

@@ -1,9 +1,9 @@
 // The numeric field with texts far longer than it can show. Its edit box
 // holds only a stretch of such a text, so the checks here are that nothing of
-// that shows: key for key it edits, moves and selects as Qt's edit box does
-// holding the whole text; a double click takes a whole word however long;
-// copies, cuts and pastes take the whole selection; and the field reads the
-// whole text.
+// that shows: key for key, click for click and paste for paste it edits,
+// moves, selects and undoes as Qt's edit box does holding the whole text; a double click takes a
+// whole word however long; copies, cuts and pastes take the whole selection; and the field reads
+// the whole text.
 
 #include "ui/beep.h"
 #include "ui/number_field.h"
@@ -63,6 +63,46 @@ const Key kKeys[] = {
     {Qt::Key_V, Qt::ControlModifier, "\x16"},
 };
 
+// One step of a scripted session, done to the field or to the reference:
+// "t:TEXT" types; "click:DX", "shiftclick:DX", "dclick:DX", "tclick:DX"
+// (a triple click) and "middle:DX" click with the left or the middle button
+// DX pixels right of the cursor; anything else is a key, as QKeySequence
+// names it, with the text the X server sends along.
+void act(QPlainTextEdit* edit, const QString& action) {
+    const QString argument = action.section(u':', 1);
+    if (action.startsWith(QLatin1String("t:"))) {
+        QTest::keyClicks(edit, argument);
+        return;
+    }
+    if (action.contains(u':')) {
+        const QString kind = action.section(u':', 0, 0);
+        const QPoint at = edit->cursorRect().center() + QPoint(argument.toInt(), 0);
+        QWidget* area = edit->viewport();
+        if (kind == QLatin1String("click") || kind == QLatin1String("shiftclick")) {
+            QTest::mouseClick(area, Qt::LeftButton,
+                              kind == QLatin1String("click") ? Qt::NoModifier : Qt::ShiftModifier,
+                              at);
+        } else if (kind == QLatin1String("middle")) {
+            QTest::mouseClick(area, Qt::MiddleButton, {}, at);
+        } else {
+            QTest::mouseDClick(area, Qt::LeftButton, {}, at);
+            if (kind == QLatin1String("tclick"))
+                QTest::mouseClick(area, Qt::LeftButton, {}, at);
+        }
+        return;
+    }
+    const QKeyCombination combination = QKeySequence(action)[0];
+    const Qt::Key key = combination.key();
+    QString text;
+    if (key == Qt::Key_Backspace && combination.keyboardModifiers() == Qt::NoModifier)
+        text = QStringLiteral("\b");
+    else if (key == Qt::Key_Delete && combination.keyboardModifiers() == Qt::NoModifier)
+        text = QStringLiteral("\x7f");
+    else if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        text = QChar(key - Qt::Key_A + 1); // a control character, with Ctrl
+    QTest::sendKeyEvent(QTest::Click, edit, key, text, combination.keyboardModifiers());
+}
+
 QString keyName(const Key& key) {
     return QKeySequence(key.key | key.modifiers).toString();
 }
@@ -119,6 +159,8 @@ private slots:
 
     void keysWorkAsOnTheWholeText_data();
     void keysWorkAsOnTheWholeText();
+    void actionsWorkAsOnTheWholeText_data();
+    void actionsWorkAsOnTheWholeText();
     void doubleClickSelectsTheWholeWord();
     void copyCutAndPasteTakeTheWholeSelection();
     void readsTheWholeText_data();
@@ -211,6 +253,108 @@ void TestLongText::keysWorkAsOnTheWholeText() {
         QVERIFY2(field->document()->characterCount() < kBoxLimit, qPrintable(where));
     }
     QCOMPARE(m_beeps, 0);
+}
+
+void TestLongText::actionsWorkAsOnTheWholeText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    // Steps split at " | "; "clip:" and "primary:" put a text on the
+    // clipboard or in the primary selection first.
+    QTest::addColumn<QString>("steps");
+
+    const QString word = QStringLiteral("12 ") + QString(12000, u'7') + QStringLiteral(" 34");
+    const QString lines = QStringLiteral("5-5 5\n").repeated(2000);
+    QTest::newRow("Backspaces undone as one")
+        << word << 6000 << "Backspace | Backspace | Backspace | Ctrl+Z";
+    QTest::newRow("Deletes undone as one, a line break on its own")
+        << lines << 6003
+        << "Del | Del | Ctrl+Z | Del | Del | Del | Del | Ctrl+Z | Ctrl+Z | Ctrl+Shift+Z";
+    QTest::newRow("Backspace after typing elsewhere")
+        << word << 6000 << "t:5 | Left | Left | Backspace | t:6 | Ctrl+Z | Ctrl+Z | Ctrl+Z";
+    QTest::newRow("typing joins a paste")
+        << word << 6000 << "clip:6 - | Ctrl+V | t:5 | t:5 | Ctrl+Z | Ctrl+Shift+Z";
+    QTest::newRow("typing does not join a paste after a move")
+        << word << 6000 << "clip:6 | Ctrl+V | Left | Right | t:5 | Ctrl+Z | Ctrl+Z";
+    QTest::newRow("a paste at the very start, undone")
+        << lines << 5000 << "clip:-9 | Ctrl+Home | Ctrl+V | Ctrl+Z | Ctrl+Shift+Z | Ctrl+Z";
+    QTest::newRow("a paste of lines, undone")
+        << word << 6000 << "clip:1\n2\n | Ctrl+V | t:3 | Ctrl+Z | Ctrl+Z";
+    QTest::newRow("typing over a selection past the stretch")
+        << word << 6000 << "Ctrl+Shift+End | t:7 | t:8 | Ctrl+Z | Ctrl+Shift+Z";
+    QTest::newRow("Ctrl+Backspace and Ctrl+K are steps of their own")
+        << word << 6000 << "Ctrl+Backspace | Backspace | Ctrl+K | Del | Ctrl+Z | Ctrl+Z | Ctrl+Z";
+    QTest::newRow("a cut of a long word, undone and pasted")
+        << word << 12003 << "Ctrl+Shift+Left | Ctrl+X | Ctrl+Z | Ctrl+Shift+Z | Ctrl+V | Ctrl+Z";
+    QTest::newRow("select all, type, undo")
+        << lines << 10 << "Ctrl+A | t:9 | Ctrl+Z | Ctrl+Shift+Z";
+    QTest::newRow("clicks and a Shift+click")
+        << word << 6000 << "click:-20 | shiftclick:-45 | Backspace | Ctrl+Z | click:-3";
+    QTest::newRow("a double click on a long word, typed over")
+        << word << 6000 << "dclick:-10 | t:5 | Ctrl+Z";
+    QTest::newRow("a triple click takes the line, then a cut")
+        << lines << 6002 << "tclick:-4 | Ctrl+X | Ctrl+Z";
+    QTest::newRow("a middle click pastes the primary selection")
+        << word << 6000 << "primary:42 | middle:-30 | t:1 | Ctrl+Z | middle:-10";
+}
+
+void TestLongText::actionsWorkAsOnTheWholeText() {
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(QString, steps);
+
+    Form form;
+    QVERIFY(form.activate());
+    NumberField* field = form.field;
+    QPlainTextEdit reference;
+    reference.setLineWrapMode(QPlainTextEdit::NoWrap);
+    reference.setFont(field->font());
+    reference.resize(300, 40);
+    reference.show();
+    reference.setPlainText(text);
+    field->setText(text);
+    field->select(start, start);
+    QTextCursor cursor = reference.textCursor();
+    cursor.setPosition(start);
+    reference.setTextCursor(cursor);
+    // Nothing on offer would crash Qt's own edit box.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("0"));
+    if (clipboard->supportsSelection())
+        clipboard->setText(QStringLiteral("0"), QClipboard::Selection);
+
+    QStringList done;
+    for (const QString& step : steps.split(QStringLiteral(" | "))) {
+        done += step;
+        const QString where = QStringLiteral("after %1").arg(done.join(u' '));
+        if (step.startsWith(QLatin1String("clip:"))) {
+            clipboard->setText(step.mid(5));
+            continue;
+        }
+        if (step.startsWith(QLatin1String("primary:"))) {
+            if (!clipboard->supportsSelection())
+                QSKIP("no primary selection here");
+            clipboard->setText(step.mid(8), QClipboard::Selection);
+            continue;
+        }
+        act(field, step);
+        act(&reference, step);
+        const QTextCursor expected = reference.textCursor();
+        QVERIFY2(field->text() == textOf(reference), qPrintable(where));
+        QVERIFY2(field->cursorPosition() == expected.position(),
+                 qPrintable(QStringLiteral("cursor at %1, not %2, %3")
+                                .arg(field->cursorPosition())
+                                .arg(expected.position())
+                                .arg(where)));
+        QVERIFY2(field->selectionStart() == expected.selectionStart() &&
+                     field->selectionEnd() == expected.selectionEnd(),
+                 qPrintable(QStringLiteral("selection %1..%2, not %3..%4, %5")
+                                .arg(field->selectionStart())
+                                .arg(field->selectionEnd())
+                                .arg(expected.selectionStart())
+                                .arg(expected.selectionEnd())
+                                .arg(where)));
+        QVERIFY2(field->document()->characterCount() < kBoxLimit, qPrintable(where));
+    }
 }
 
 void TestLongText::doubleClickSelectsTheWholeWord() {

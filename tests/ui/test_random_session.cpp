@@ -22,13 +22,13 @@
 
 #include "charts/draw_charts.h"
 #include "charts/null_surface.h"
+#include "tests/ui/box_closer.h"
+#include "tests/ui/foreign_owner.h"
 #include "ui/beep.h"
 #include "ui/flat_button.h"
 #include "ui/main_window.h"
 #include "ui/number_field.h"
 #include "ui/number_text.h"
-#include "tests/ui/box_closer.h"
-#include "tests/ui/foreign_owner.h"
 
 // Mouse events go through the window system layer, as real ones do: to
 // whatever widget is at that point of the window, with double clicks
@@ -416,8 +416,9 @@ bool Session::inView(QWidget* widget, QPoint at) const {
     // The window system's idea of the window's size is what the click is
     // measured against; it follows a resize a moment later.
     // A point on the last column or row may be taken for one outside.
-    const QRect window = QRect(QPoint(0, 0), m_window.windowHandle()->size().boundedTo(m_window.size()))
-                             .adjusted(0, 0, -1, -1);
+    const QRect window =
+        QRect(QPoint(0, 0), m_window.windowHandle()->size().boundedTo(m_window.size()))
+            .adjusted(0, 0, -1, -1);
     return widget->isVisible() && widget->visibleRegion().contains(at) &&
            window.contains(widget->mapTo(&m_window, at));
 }
@@ -966,8 +967,8 @@ bool Session::pasteAtClick(const Before& before, std::array<QString, 5>& expecte
     }
     QTest::mouseClick(area, Qt::MiddleButton, {}, at);
     if (before.focused >= 0 && static_cast<std::size_t>(before.focused) != target) {
-        expected[static_cast<std::size_t>(before.focused)] = left(before.texts[
-            static_cast<std::size_t>(before.focused)]);
+        expected[static_cast<std::size_t>(before.focused)] =
+            left(before.texts[static_cast<std::size_t>(before.focused)]);
     }
     const QString& old = before.texts[target];
     const QString now = m_fields[target]->text();
@@ -1012,7 +1013,8 @@ bool Session::onlyFocusedOutOfRange() {
         }
         const auto value = ui::parseNumber(m_fields[i]->text());
         if (value && (*value < 1 || *value > 10000)) {
-            return fail(QStringLiteral("field %1 holds %2 without the focus").arg(i + 1).arg(*value));
+            return fail(
+                QStringLiteral("field %1 holds %2 without the focus").arg(i + 1).arg(*value));
         }
     }
     return true;
