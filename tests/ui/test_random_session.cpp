@@ -24,6 +24,7 @@
 #include "charts/null_surface.h"
 #include "tests/ui/box_closer.h"
 #include "tests/ui/foreign_owner.h"
+#include "tests/ui/random_texts.h"
 #include "ui/beep.h"
 #include "ui/flat_button.h"
 #include "ui/main_window.h"
@@ -76,7 +77,6 @@ constexpr int DefaultEvents = 30000;
 constexpr qint64 SlowestEventBoundMs = 10000;
 #endif
 constexpr quint64 DefaultSeed = 20240229;
-constexpr qsizetype LargestPaste = 1 << 20;
 // The megabyte paste comes early, so that most of the session works on a
 // window whose field held it.
 constexpr int FullPasteAt = 1000;
@@ -232,10 +232,6 @@ private:
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(m_random); }
     bool chance(double p) { return std::bernoulli_distribution(p)(m_random); }
 
-    char32_t randomCharacter(bool forTyping);
-    QString randomText(qsizetype length, bool verbatim = false);
-    QString randomPaste(bool fullMegabyte);
-
     bool drag();
     bool pasteAtClick(const Before& before, std::array<QString, 5>& expected,
                       const QString& primary);
@@ -276,6 +272,7 @@ private:
 
     MainWindow& m_window;
     std::mt19937_64 m_random;
+    RandomTexts m_texts{m_random};
     std::array<NumberField*, 5> m_fields;
     int m_beeps = 0;
     int m_presses = 0;
@@ -312,96 +309,6 @@ int Session::focusedField() const {
         }
     }
     return -1;
-}
-
-char32_t Session::randomCharacter(bool forTyping) {
-    static const char32_t punctuation[] = {
-        U' ', U'!', U'"', U'#', U'$', U'%',  U'&', U'\'', U'(', U')', U'*', U'/', U':', U';', U'<',
-        U'=', U'>', U'?', U'@', U'[', U'\\', U']', U'^',  U'_', U'`', U'{', U'|', U'}', U'~', U','};
-    switch (pick(forTyping ? 10 : 12)) {
-    case 0:
-    case 1:
-    case 2:
-        return U'0' + static_cast<char32_t>(pick(10));
-    case 3:
-        return chance(0.5) ? U'+' : U'-';
-    case 4:
-        return chance(0.5) ? U'.' : U',';
-    case 5:
-        return static_cast<char32_t>((chance(0.5) ? U'a' : U'A') + static_cast<char32_t>(pick(26)));
-    case 6:
-        return chance(0.05) ? U'ё' : U'А' + static_cast<char32_t>(pick(64)); // Cyrillic
-    case 7:
-        return punctuation[pick(std::size(punctuation))];
-    case 8: {
-        // Digits of other scripts, which must not pass for numbers, and the
-        // no-break and other spaces, which must not pass for a space.
-        static const char32_t lookalikes[] = {U'٣',      U'７', U'߀', U'\u00A0', U'\u2007',
-                                              U'\u3000', U'Ω',  U'ß', U'€',      U'\u0301'};
-        return lookalikes[pick(std::size(lookalikes))];
-    }
-    case 9: {
-        // Beyond the basic plane: surrogate pairs in the text.
-        static const char32_t astral[] = {U'😀', U'𝟎', U'𝟗', U'🜂', U'𐍈'};
-        return astral[pick(std::size(astral))];
-    }
-    case 10:
-        return static_cast<char32_t>(pick(32)); // controls, in pastes only
-    default: {
-        // Line and paragraph separators, DEL and a C1 control.
-        static const char32_t odd[] = {U'\u2028', U'\u2029', U'\x7F', U'\u0085'};
-        return odd[pick(std::size(odd))];
-    }
-    }
-}
-
-// Any characters, or (verbatim) only those a paste keeps as they are.
-QString Session::randomText(qsizetype length, bool verbatim) {
-    QString text;
-    text.reserve(length + 1);
-    while (text.size() < length) {
-        if (!verbatim && chance(0.002)) {
-            text += QChar(static_cast<char16_t>(0xD800 + pick(0x800))); // a lone half
-            continue;
-        }
-        const char32_t c = randomCharacter(verbatim);
-        text += QString::fromUcs4(&c, 1);
-    }
-    return text;
-}
-
-QString Session::randomPaste(bool fullMegabyte) {
-    // Mostly short texts, often numbers of every window the field reads (and
-    // some it must not), now and then long ones; the session always includes
-    // one of the full megabyte, of characters the paste keeps as they are so
-    // that it can be compared.
-    if (fullMegabyte) {
-        return randomText(LargestPaste, true);
-    }
-    if (chance(0.4)) {
-        const QString spaces(pick(3), u' ');
-        switch (pick(6)) {
-        case 0:
-            return spaces + QString::number(pick(20001) - 5000);
-        case 1: {
-            const std::uint32_t bits = static_cast<std::uint32_t>(m_random());
-            const QString hex = QString::number(bits, 16).toUpper();
-            return spaces + u'$' + hex.right(1 + pick(9)); // nine digits now and then
-        }
-        case 2:
-            return spaces + QString::number(static_cast<std::int32_t>(m_random()));
-        case 3:
-            return QStringLiteral("+00000000000000002147483647");
-        case 4:
-            return QStringLiteral("-2147483648");
-        default:
-            return QStringLiteral("2147483648");
-        }
-    }
-    if (chance(0.004)) {
-        return randomText(1000 + pick(static_cast<int>(LargestPaste)));
-    }
-    return randomText(chance(0.8) ? 1 + pick(16) : 1 + pick(1000));
 }
 
 QWidget* Session::keyTarget() const {
@@ -475,7 +382,7 @@ bool Session::step(int index, Kind kind) {
     timer.start();
     switch (kind) {
     case Kind::Type: {
-        const char32_t c = randomCharacter(true);
+        const char32_t c = m_texts.character(true);
         const QString text = QString::fromUcs4(&c, 1);
         const bool accepted =
             (c >= U'0' && c <= U'9') || c == U'+' || c == U'-' || text == m_separator;
@@ -597,7 +504,7 @@ bool Session::step(int index, Kind kind) {
         break;
     }
     case Kind::Paste: {
-        const QString text = randomPaste(index == FullPasteAt);
+        const QString text = m_texts.paste(index == FullPasteAt);
         QApplication::clipboard()->setText(text);
         sendKey(Qt::Key_V, QStringLiteral("\x16"), Qt::ControlModifier);
         if (pastesVerbatim(text)) {
@@ -761,7 +668,7 @@ bool Session::step(int index, Kind kind) {
         // this program's own, or nothing at all.
         QClipboard* clipboard = QApplication::clipboard();
         if (chance(0.3)) {
-            clipboard->setText(randomPaste(false), QClipboard::Selection);
+            clipboard->setText(m_texts.paste(false), QClipboard::Selection);
         } else if (chance(0.3)) {
             clipboard->clear(QClipboard::Selection);
         }
@@ -775,7 +682,7 @@ bool Session::step(int index, Kind kind) {
         // now and then goes away before the paste: then there is nothing
         // to paste.
         const bool primary = chance(0.3);
-        const QString text = randomPaste(false);
+        const QString text = m_texts.paste(false);
         m_foreignOwner.reset();
         m_foreignOwner.emplace(primary ? QClipboard::Selection : QClipboard::Clipboard, text);
         deliberateWaitMs += m_foreignOwner->startMs();
