@@ -27,10 +27,11 @@ class TextWindow;
 // control brings an out-of-range number back to the nearer bound.
 //
 // Pastes take the clipboard's text, unfiltered, whatever its length; a paste
-// with nothing to paste does nothing. A text of any length stays quick to
-// edit: the edit box holds only the stretch of it around the cursor (see
-// TextWindow). Like a classic edit box, the field neither starts nor accepts
-// drags, so text only ever enters the field that has the focus.
+// with nothing to paste does nothing. A text of megabytes costs the idle
+// window nothing: the edit box holds only the stretch of it around the
+// cursor (see TextWindow), and undo keeps the whole (see TextHistory). Like
+// a classic edit box, the field neither starts nor accepts drags, so text
+// only ever enters the field that has the focus.
 class NumberField : public QPlainTextEdit {
     Q_OBJECT
     Q_PROPERTY(std::int32_t minimum READ minimum WRITE setMinimum)

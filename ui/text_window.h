@@ -19,7 +19,7 @@ namespace ui {
 // a few thousand at a time; every edit the box makes is repeated on the whole
 // text here, and the stretch follows the cursor. Moves that reach past the
 // stretch are worked out on the whole text (see EditCommands), and so is
-// undo, which the box cannot do for a text it never held.
+// undo (TextHistory), which the box cannot do for a text it never held.
 //
 // Positions here count in the whole text. While the selection reaches past
 // the stretch, the box's own selection ends at the stretch's edge, so that
