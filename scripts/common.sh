@@ -7,9 +7,9 @@ build_dir="$repo_root/build"
 # What building and running the program needs from Debian.
 build_packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation)
 # What the tests need on top: GoogleTest, an X server, real X input, a
-# window manager and another program to own the clipboard (xclip); a session bus, the accessibility bus and pyatspi for the
-# screen reader's view; weston, Qt's Wayland plugin and PIL for the Wayland
-# test's screenshots.
+# window manager and another program to own the clipboard (xclip); a session
+# bus, the accessibility bus and pyatspi for the screen reader's view;
+# weston, Qt's Wayland plugin and PIL for the Wayland test's screenshots.
 test_packages=(libgtest-dev libxcb1-dev xvfb xauth xdotool x11-utils xclip openbox
     dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland python3-pil)
 # What the package check needs on top of building: dpkg-deb and cpack's

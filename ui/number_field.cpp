@@ -18,38 +18,15 @@ namespace ui {
 
 namespace {
 
-// Wide enough for a clickable arrow, narrow enough to leave most of an
-// 81-pixel field to the text.
-constexpr int kButtonWidth = 15;
 // The text of an 11-pixel font is 13 pixels high and the box has about 18
 // inside its frame: the usual 4-pixel margin would cut the line.
 constexpr int kDocumentMargin = 2;
-
-// The button's own settings give hold-to-repeat: first after 400 ms, then
-// every 100 ms, for as long as the pointer stays on the button.
-constexpr int kRepeatDelayMs = 400;
-constexpr int kRepeatIntervalMs = 100;
-
-QToolButton* makeSpinButton(Qt::ArrowType arrow, QWidget* parent) {
-    auto* button = new QToolButton(parent);
-    button->setArrowType(arrow);
-    // The field keeps the keyboard focus; the button only steps it.
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setAutoRepeat(true);
-    button->setAutoRepeatDelay(kRepeatDelayMs);
-    button->setAutoRepeatInterval(kRepeatIntervalMs);
-    button->setCursor(Qt::ArrowCursor);
-    return button;
-}
 
 } // namespace
 
 NumberField::NumberField(QWidget* parent)
     : QPlainTextEdit(parent)
-    , m_upButton(makeSpinButton(Qt::UpArrow, this))
-    , m_downButton(makeSpinButton(Qt::DownArrow, this)) {
-    m_upButton->setObjectName(QStringLiteral("upButton"));
-    m_downButton->setObjectName(QStringLiteral("downButton"));
+    , m_buttons(this) {
 
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -57,7 +34,7 @@ NumberField::NumberField(QWidget* parent)
     setWordWrapMode(QTextOption::NoWrap);
     setTabChangesFocus(true);
     document()->setDocumentMargin(kDocumentMargin);
-    setViewportMargins(0, 0, kButtonWidth, 0);
+    setViewportMargins(0, 0, SpinButtons::Width, 0);
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
     m_window = new TextWindow(this);
@@ -66,10 +43,10 @@ NumberField::NumberField(QWidget* parent)
         *this, *m_commands, [this](QKeyEvent* event) { QPlainTextEdit::keyPressEvent(event); },
         [this](QInputMethodEvent* event) { QPlainTextEdit::inputMethodEvent(event); });
 
-    connect(m_upButton, &QToolButton::pressed, this, &NumberField::takeFocusFromButton);
-    connect(m_downButton, &QToolButton::pressed, this, &NumberField::takeFocusFromButton);
-    connect(m_upButton, &QToolButton::clicked, this, &NumberField::stepUp);
-    connect(m_downButton, &QToolButton::clicked, this, &NumberField::stepDown);
+    connect(m_buttons.up(), &QToolButton::pressed, this, &NumberField::takeFocusFromButton);
+    connect(m_buttons.down(), &QToolButton::pressed, this, &NumberField::takeFocusFromButton);
+    connect(m_buttons.up(), &QToolButton::clicked, this, &NumberField::stepUp);
+    connect(m_buttons.down(), &QToolButton::clicked, this, &NumberField::stepDown);
 
     setText(QString::number(m_minimum));
     connect(this, &QPlainTextEdit::textChanged, this, &NumberField::noteTextChanged);
@@ -126,6 +103,18 @@ void NumberField::select(qsizetype anchor, qsizetype position) {
     m_window->select(anchor, position);
 }
 
+void NumberField::replace(qsizetype start, qsizetype stop, const QString& text) {
+    m_window->replaceText(start, stop, text);
+}
+
+int NumberField::documentPosition(qsizetype position) const {
+    return m_window->boxPosition(position);
+}
+
+qsizetype NumberField::textPosition(int documentPosition) const {
+    return m_window->stretchStart() + documentPosition;
+}
+
 void NumberField::selectAll() {
     m_window->selectAll();
 }
@@ -135,13 +124,13 @@ QSize NumberField::sizeHint() const {
     const QFontMetrics metrics = fontMetrics();
     const int frame = 2 * frameWidth();
     const int margin = 2 * kDocumentMargin;
-    return {7 * metrics.horizontalAdvance(u'0') + margin + frame + kButtonWidth,
+    return {7 * metrics.horizontalAdvance(u'0') + margin + frame + SpinButtons::Width,
             metrics.height() + margin + frame};
 }
 
 QSize NumberField::minimumSizeHint() const {
     const int frame = 2 * frameWidth();
-    return {kButtonWidth + frame + fontMetrics().horizontalAdvance(u'0'),
+    return {SpinButtons::Width + frame + fontMetrics().horizontalAdvance(u'0'),
             fontMetrics().height() + frame};
 }
 
@@ -185,14 +174,6 @@ void NumberField::takeFocusFromButton() {
     setFocus(Qt::MouseFocusReason);
 }
 
-void NumberField::placeButtons() {
-    const QRect inside = contentsRect();
-    const int x = inside.right() - kButtonWidth + 1;
-    const int upHeight = inside.height() / 2;
-    m_upButton->setGeometry(x, inside.top(), kButtonWidth, upHeight);
-    m_downButton->setGeometry(x, inside.top() + upHeight, kButtonWidth, inside.height() - upHeight);
-}
-
 void NumberField::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
@@ -227,13 +208,12 @@ void NumberField::focusOutEvent(QFocusEvent* event) {
 
 void NumberField::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
-    placeButtons();
+    m_buttons.place(contentsRect());
 }
 
 void NumberField::setAccessibleFieldName(const QString& name) {
     setAccessibleName(name);
-    m_upButton->setAccessibleName(name + QStringLiteral(": увеличить"));
-    m_downButton->setAccessibleName(name + QStringLiteral(": уменьшить"));
+    m_buttons.nameAfter(name);
 }
 
 void NumberField::mousePressEvent(QMouseEvent* event) {

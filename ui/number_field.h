@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/spin_buttons.h"
+
 #include <QPlainTextEdit>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 
 class QMimeData;
 class QMenu;
-class QToolButton;
 
 namespace ui {
 
@@ -61,6 +62,12 @@ public:
     qsizetype selectionEnd() const;
     // Selects from `anchor` to `position` (the cursor), counted in text().
     void select(qsizetype anchor, qsizetype position);
+    // Replaces start..stop of text() with `text`, as a paste would.
+    void replace(qsizetype start, qsizetype stop, const QString& text);
+    // Where a position of text() lies in the edit box's document (-1 when
+    // past the stretch it holds of a long text), and back.
+    int documentPosition(qsizetype position) const;
+    qsizetype textPosition(int documentPosition) const;
     // The edit box's menu, its commands working on the whole text.
     QMenu* createStandardContextMenu();
 
@@ -100,14 +107,12 @@ private:
     std::int32_t bounded(std::int32_t value) const;
     void bringIntoRange();
     void takeFocusFromButton();
-    void placeButtons();
     void noteTextChanged();
 
     TextWindow* m_window = nullptr;
     EditCommands* m_commands = nullptr;
     std::unique_ptr<FieldKeys> m_keys;
-    QToolButton* m_upButton = nullptr;
-    QToolButton* m_downButton = nullptr;
+    SpinButtons m_buttons;
     // The window's fields all start like this, so a new field needs no setup.
     std::int32_t m_minimum = 1;
     std::int32_t m_maximum = 10000;

@@ -114,26 +114,26 @@ QVariant NumberFieldAccessible::minimumStepSize() const {
     return 1;
 }
 
-// Offsets count characters of text(), where a line break is one character,
-// exactly as positions of a QTextCursor on the field's document do.
+// Offsets count characters of text(), where a line break is one character.
+// The field's edit box may hold only a stretch of a long text, so they go
+// through the field's own positions.
 
 int NumberFieldAccessible::bounded(int offset) const {
     return std::clamp(offset, 0, characterCount());
 }
 
 void NumberFieldAccessible::selection(int selectionIndex, int* startOffset, int* endOffset) const {
-    const QTextCursor cursor = field()->textCursor();
-    if (selectionIndex != 0 || !cursor.hasSelection()) {
+    if (selectionIndex != 0 || selectionCount() == 0) {
         *startOffset = 0;
         *endOffset = 0;
         return;
     }
-    *startOffset = cursor.selectionStart();
-    *endOffset = cursor.selectionEnd();
+    *startOffset = static_cast<int>(field()->selectionStart());
+    *endOffset = static_cast<int>(field()->selectionEnd());
 }
 
 int NumberFieldAccessible::selectionCount() const {
-    return field()->textCursor().hasSelection() ? 1 : 0;
+    return field()->selectionStart() != field()->selectionEnd() ? 1 : 0;
 }
 
 void NumberFieldAccessible::addSelection(int startOffset, int endOffset) {
@@ -145,29 +145,22 @@ void NumberFieldAccessible::removeSelection(int selectionIndex) {
     if (selectionIndex != 0) {
         return;
     }
-    QTextCursor cursor = field()->textCursor();
-    cursor.clearSelection();
-    field()->setTextCursor(cursor);
+    field()->select(field()->cursorPosition(), field()->cursorPosition());
 }
 
 void NumberFieldAccessible::setSelection(int selectionIndex, int startOffset, int endOffset) {
     if (selectionIndex != 0) {
         return;
     }
-    QTextCursor cursor = field()->textCursor();
-    cursor.setPosition(bounded(startOffset));
-    cursor.setPosition(bounded(endOffset), QTextCursor::KeepAnchor);
-    field()->setTextCursor(cursor);
+    field()->select(bounded(startOffset), bounded(endOffset));
 }
 
 int NumberFieldAccessible::cursorPosition() const {
-    return field()->textCursor().position();
+    return static_cast<int>(field()->cursorPosition());
 }
 
 void NumberFieldAccessible::setCursorPosition(int position) {
-    QTextCursor cursor = field()->textCursor();
-    cursor.setPosition(bounded(position));
-    field()->setTextCursor(cursor);
+    field()->select(bounded(position), bounded(position));
 }
 
 QString NumberFieldAccessible::text(int startOffset, int endOffset) const {
@@ -181,11 +174,12 @@ int NumberFieldAccessible::characterCount() const {
 }
 
 QRect NumberFieldAccessible::characterRect(int offset) const {
-    if (offset < 0 || offset >= characterCount()) {
+    const int inDocument = offset < characterCount() ? field()->documentPosition(offset) : -1;
+    if (offset < 0 || inDocument < 0) {
         return {};
     }
     QTextCursor cursor(field()->document());
-    cursor.setPosition(offset);
+    cursor.setPosition(inDocument);
     QRect rect = field()->cursorRect(cursor);
     rect.setWidth(field()->fontMetrics().horizontalAdvance(text(offset, offset + 1)));
     return QRect(field()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
@@ -196,7 +190,7 @@ int NumberFieldAccessible::offsetAtPoint(const QPoint& point) const {
     if (!field()->viewport()->rect().contains(local)) {
         return -1;
     }
-    return field()->cursorForPosition(local).position();
+    return static_cast<int>(field()->textPosition(field()->cursorForPosition(local).position()));
 }
 
 void NumberFieldAccessible::scrollToSubstring(int startIndex, int /*endIndex*/) {
@@ -221,10 +215,7 @@ void NumberFieldAccessible::insertText(int offset, const QString& text) {
 
 void NumberFieldAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
     // Written as given: the value then reads it the way a press does.
-    QTextCursor cursor(field()->document());
-    cursor.setPosition(bounded(startOffset));
-    cursor.setPosition(bounded(endOffset), QTextCursor::KeepAnchor);
-    cursor.insertText(text);
+    field()->replace(bounded(startOffset), bounded(endOffset), text);
 }
 
 } // namespace ui

@@ -96,6 +96,16 @@ void TextWindow::replace(qsizetype start, qsizetype stop, const QString& with) {
     show(start + with.size(), start + with.size(), Scroll::ToCursor);
 }
 
+void TextWindow::replaceText(qsizetype start, qsizetype stop, const QString& with) {
+    start = std::clamp<qsizetype>(start, 0, m_text.size());
+    replace(start, std::clamp<qsizetype>(stop, start, m_text.size()), documentText(with));
+}
+
+int TextWindow::boxPosition(qsizetype position) const {
+    const qsizetype inBox = position - m_start;
+    return inBox < 0 || inBox > m_length ? -1 : static_cast<int>(inBox);
+}
+
 void TextWindow::replaceSelection(const QString& with) {
     const qsizetype a = anchor();
     const qsizetype p = position();

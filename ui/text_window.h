@@ -32,6 +32,10 @@ public:
     // The cursor goes to the end; what was there cannot be undone.
     void setText(QStringView text);
     bool holdsWholeText() const { return m_start == 0 && m_length == m_text.size(); }
+    // Where the box's stretch starts in the text.
+    qsizetype stretchStart() const { return m_start; }
+    // Where `position` lies in the box, or -1 if past its stretch.
+    int boxPosition(qsizetype position) const;
 
     qsizetype position() const;
     qsizetype anchor() const;
@@ -41,6 +45,8 @@ public:
     // An edit of the field's own (a paste, a cut, a deletion), undone as one.
     void replaceSelection(const QString& with);
     void replace(qsizetype start, qsizetype stop, const QString& with);
+    // As replace(), with any range and any line breaks.
+    void replaceText(qsizetype start, qsizetype stop, const QString& with);
     // Whether the edit box can take the cursor to `position` by itself: within
     // the stretch, and not at an edge past which the text goes on.
     bool reachable(qsizetype position) const;
