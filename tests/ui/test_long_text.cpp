@@ -5,9 +5,11 @@
 // whole word however long; copies, cuts and pastes take the whole selection; and the field reads
 // the whole text.
 
+#include "ui/accessibility.h"
 #include "ui/beep.h"
 #include "ui/number_field.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
@@ -166,6 +168,7 @@ private slots:
     void readsTheWholeText_data();
     void readsTheWholeText();
     void boxHoldsOnlyAStretch();
+    void screenReadersSeeTheWholeText();
 
 private:
     int m_beeps = 0;
@@ -468,6 +471,42 @@ void TestLongText::boxHoldsOnlyAStretch() {
         QTest::keyClick(field, Qt::Key_7);
     QVERIFY(holdsStretch());
     QCOMPARE(field->text(), eights + QString(3000, u'7'));
+}
+
+void TestLongText::screenReadersSeeTheWholeText() {
+    // Offsets a screen reader uses count in the whole text, as the field's
+    // own positions do, not in the stretch the edit box holds.
+    ui::installAccessibleInterfaces();
+    Form form;
+    QVERIFY(form.activate());
+    NumberField* field = form.field;
+    const QString text = QString(10000, u'1') + QStringLiteral("-") + QString(10000, u'2');
+    field->setText(text);
+    QAccessibleTextInterface* reader =
+        QAccessible::queryAccessibleInterface(field)->textInterface();
+    QVERIFY(reader != nullptr);
+    QCOMPARE(reader->characterCount(), text.size());
+    QCOMPARE(reader->cursorPosition(), text.size());
+    QCOMPARE(reader->text(9999, 10002), QStringLiteral("1-2"));
+
+    reader->setSelection(0, 10000, 10001);
+    QCOMPARE(field->selectionStart(), 10000);
+    QCOMPARE(field->selectionEnd(), 10001);
+    int start = 0;
+    int end = 0;
+    reader->selection(0, &start, &end);
+    QCOMPARE(std::pair(start, end), std::pair(10000, 10001));
+    QVERIFY(reader->characterRect(10000).isValid()); // in view, around the cursor
+    QCOMPARE(reader->offsetAtPoint(reader->characterRect(10000).center()), 10000);
+
+    QAccessibleEditableTextInterface* editor =
+        QAccessible::queryAccessibleInterface(field)->editableTextInterface();
+    QVERIFY(editor != nullptr);
+    editor->replaceText(10000, 10001, QStringLiteral("+"));
+    QCOMPARE(field->text(), QString(10000, u'1') + QStringLiteral("+") + QString(10000, u'2'));
+    reader->setCursorPosition(3);
+    QCOMPARE(field->cursorPosition(), 3);
+    QCOMPARE(reader->cursorPosition(), 3);
 }
 
 QTEST_MAIN(TestLongText)
