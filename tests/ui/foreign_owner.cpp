@@ -48,6 +48,8 @@ void ForeignOwner::goAway() {
     m_xclip.waitForFinished();
     // Until the window system has told this program, the old offer would
     // pass for the next owner's.
+    // Should the news not come, the next paste meets the old offer gone, a
+    // case the field handles too.
     if (m_owns)
-        QTest::qWaitFor([this] { return !foreignOffer(m_mode); }, 5000);
+        (void)QTest::qWaitFor([this] { return !foreignOffer(m_mode); }, 5000);
 }

@@ -122,7 +122,7 @@ QString runsOf(const QString& kinds, int runs, int longest, quint64 seed) {
     std::mt19937_64 random(seed);
     QString text;
     for (int i = 0; i < runs; ++i) {
-        const QChar c = kinds[std::uniform_int_distribution<int>(0, kinds.size() - 1)(random)];
+        const QChar c = kinds[std::uniform_int_distribution<qsizetype>(0, kinds.size() - 1)(random)];
         const int length = std::uniform_int_distribution<int>(1, 8)(random) == 1
                                ? std::uniform_int_distribution<int>(1, longest)(random)
                                : std::uniform_int_distribution<int>(1, 6)(random);
@@ -228,9 +228,9 @@ void TestLongText::keysWorkAsOnTheWholeText() {
         const Key& key =
             kKeys[std::uniform_int_distribution<std::size_t>(0, std::size(kKeys) - 1)(random)];
         done += keyName(key);
-        const QString text = QString::fromLatin1(key.text);
-        QTest::sendKeyEvent(QTest::Click, field, key.key, text, key.modifiers);
-        QTest::sendKeyEvent(QTest::Click, &reference, key.key, text, key.modifiers);
+        const QString typed = QString::fromLatin1(key.text);
+        QTest::sendKeyEvent(QTest::Click, field, key.key, typed, key.modifiers);
+        QTest::sendKeyEvent(QTest::Click, &reference, key.key, typed, key.modifiers);
 
         const QTextCursor expected = reference.textCursor();
         const QString where = QStringLiteral("after %1").arg(done.mid(done.size() - 8).join(u' '));
