@@ -16,8 +16,11 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
+import unittest
+import warnings
 
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
@@ -254,3 +257,28 @@ class DesktopSession:
         if left:
             raise AssertionError("left running: " + "; ".join(left.values()))
         return status
+
+
+def run_tests(case, script):
+    """The command line of a test script, as CTest calls it: `script --list`
+    names its tests; `script PROGRAM NAME` runs that one test on PROGRAM (the
+    path is put on case.program); `script PROGRAM [NAME...]` runs each named
+    test, or all, in a process of its own. Returns the exit status."""
+    names = [test.id().split(".", 1)[1]
+             for test in unittest.defaultTestLoader.loadTestsFromTestCase(case)]
+    if sys.argv[1:] == ["--list"]:
+        print("\n".join(names))
+        return 0
+    case.program = sys.argv[1]
+    wanted = sys.argv[2:]
+    if len(wanted) != 1:
+        # libatspi keeps to the first accessibility bus a process meets: every
+        # test runs in a process and session of its own.
+        failed = [name for name in wanted or names
+                  if subprocess.call([sys.executable, script, case.program, name]) != 0]
+        print("failed: " + ", ".join(failed) if failed else "all passed")
+        return 1 if failed else 0
+    warnings.simplefilter("ignore", DeprecationWarning)
+    warnings.simplefilter("ignore", ImportWarning)
+    result = unittest.main(argv=[sys.argv[0]] + wanted, verbosity=2, exit=False).result
+    return 0 if result.wasSuccessful() else 1

@@ -8,17 +8,14 @@ Usage: test_accessibility.py FIVECHARTS [AccessibilityTest.test_name ...]
 """
 
 import os
-import subprocess
 import sys
 import unittest
-import warnings
 
 # No compiled copy of the helper module in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import DesktopSession, wait_for  # noqa: E402
+from desktop_session import DesktopSession, run_tests, wait_for  # noqa: E402
 
-EXECUTABLE = None
 
 ONES_DESCRIPTION = ("Значение 1: 1 — 19,9 % круга; Значение 2: 1 — 19,9 % круга; "
                     "Значение 3: 1 — 19,9 % круга; Значение 4: 1 — 19,9 % круга; "
@@ -117,7 +114,7 @@ class AccessibilityTest(unittest.TestCase):
         self.session = DesktopSession()
         try:
             self.session.start_buses()
-            self.session.start_program(EXECUTABLE, "xcb")
+            self.session.start_program(self.program, "xcb")
             self.app = self.session.application()
         except BaseException:
             self.session.end()
@@ -236,27 +233,5 @@ class AccessibilityTest(unittest.TestCase):
             "Значение 5: 46 — 92,4 % круга.")
 
 
-def main():
-    global EXECUTABLE
-    names = [test.id().split(".", 1)[1]
-             for test in unittest.defaultTestLoader.loadTestsFromTestCase(AccessibilityTest)]
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(names))
-        return 0
-    EXECUTABLE = sys.argv[1]
-    wanted = sys.argv[2:]
-    if len(wanted) != 1:
-        # libatspi keeps to the first accessibility bus a process meets: every
-        # test runs in a process and session of its own.
-        failed = [name for name in wanted or names
-                  if subprocess.call([sys.executable, __file__, EXECUTABLE, name]) != 0]
-        print("failed: " + ", ".join(failed) if failed else "all passed")
-        return 1 if failed else 0
-    warnings.simplefilter("ignore", DeprecationWarning)
-    warnings.simplefilter("ignore", ImportWarning)
-    result = unittest.main(argv=[sys.argv[0]] + wanted, verbosity=2, exit=False).result
-    return 0 if result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tests(AccessibilityTest, __file__))

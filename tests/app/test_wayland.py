@@ -20,14 +20,12 @@ import os
 import subprocess
 import sys
 import unittest
-import warnings
 
 # No compiled copy of the helper module in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import DesktopSession, wait_for  # noqa: E402
+from desktop_session import DesktopSession, run_tests, wait_for  # noqa: E402
 
-EXECUTABLE = None
 
 OUTER_SIZE = (560, 455)
 # The window's colour under Qt's own Fusion look, which a client without a
@@ -97,7 +95,7 @@ class WaylandTest(unittest.TestCase):
         self.addCleanup(self.session.end)
         self.session.start_buses()
         self.session.start_weston(backend)
-        self.session.start_program(EXECUTABLE, "wayland")
+        self.session.start_program(self.program, "wayland")
         self.app = self.session.application()
 
     def shot(self, name):
@@ -197,27 +195,5 @@ class WaylandTest(unittest.TestCase):
         self.assertEqual(program.returncode, 0)
 
 
-def main():
-    global EXECUTABLE
-    names = [test.id().split(".", 1)[1]
-             for test in unittest.defaultTestLoader.loadTestsFromTestCase(WaylandTest)]
-    if sys.argv[1:] == ["--list"]:
-        print("\n".join(names))
-        return 0
-    EXECUTABLE = sys.argv[1]
-    wanted = sys.argv[2:]
-    if len(wanted) != 1:
-        # libatspi keeps to the first accessibility bus a process meets: every
-        # test runs in a process and session of its own.
-        failed = [name for name in wanted or names
-                  if subprocess.call([sys.executable, __file__, EXECUTABLE, name]) != 0]
-        print("failed: " + ", ".join(failed) if failed else "all passed")
-        return 1 if failed else 0
-    warnings.simplefilter("ignore", DeprecationWarning)
-    warnings.simplefilter("ignore", ImportWarning)
-    result = unittest.main(argv=[sys.argv[0]] + wanted, verbosity=2, exit=False).result
-    return 0 if result.wasSuccessful() else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tests(WaylandTest, __file__))
