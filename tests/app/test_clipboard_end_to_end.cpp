@@ -5,6 +5,7 @@
 // characters under Ctrl, and a drag from one field onto another. What a field
 // holds is read back by copying it and asking xclip for the clipboard.
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QtTest>
 
@@ -139,12 +140,23 @@ private:
         return m_program.state() == QProcess::Running;
     }
     // What the field holds, copied to the clipboard from the program.
+    // The field's text, copied by the program and read from the clipboard.
+    // The clipboard first holds a marker of the test's own, so the copy is
+    // known by its taking the marker's place, however long a busy program
+    // (a sanitizer build finishing a megabyte's paste) takes to get to it.
     QByteArray fieldText(int field) {
+        const QByteArray marker("\x01not yet copied");
+        const Owner placeholder("clipboard", marker);
         xdotool(at(fieldCentre(field)) << "click"
                                        << "1");
         xdotool({"key", "ctrl+a", "ctrl+c"});
-        QTest::qWait(200);
-        return run(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+        QByteArray text = marker;
+        QDeadlineTimer deadline(20000);
+        while (text == marker && !deadline.hasExpired()) {
+            QTest::qWait(100);
+            text = run(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+        }
+        return text;
     }
     void clickField(int field) {
         xdotool(at(fieldCentre(field)) << "click"
