@@ -117,12 +117,33 @@ QString textOf(const QPlainTextEdit& edit) {
     return lines.join(u'\n');
 }
 
+// How the field's text, cursor and selection differ from the reference box's;
+// empty when they agree.
+QString differenceFrom(const QPlainTextEdit& reference, const NumberField& field) {
+    const QTextCursor expected = reference.textCursor();
+    if (field.text() != textOf(reference))
+        return QStringLiteral("text differs,");
+    if (field.cursorPosition() != expected.position())
+        return QStringLiteral("cursor at %1, not %2,")
+            .arg(field.cursorPosition())
+            .arg(expected.position());
+    if (field.selectionStart() != expected.selectionStart() ||
+        field.selectionEnd() != expected.selectionEnd())
+        return QStringLiteral("selection %1..%2, not %3..%4,")
+            .arg(field.selectionStart())
+            .arg(field.selectionEnd())
+            .arg(expected.selectionStart())
+            .arg(expected.selectionEnd());
+    return {};
+}
+
 // Runs of one kind of character, some far longer than the box's stretch.
 QString runsOf(const QString& kinds, int runs, int longest, quint64 seed) {
     std::mt19937_64 random(seed);
     QString text;
     for (int i = 0; i < runs; ++i) {
-        const QChar c = kinds[std::uniform_int_distribution<qsizetype>(0, kinds.size() - 1)(random)];
+        const QChar c =
+            kinds[std::uniform_int_distribution<qsizetype>(0, kinds.size() - 1)(random)];
         const int length = std::uniform_int_distribution<int>(1, 8)(random) == 1
                                ? std::uniform_int_distribution<int>(1, longest)(random)
                                : std::uniform_int_distribution<int>(1, 6)(random);
@@ -239,20 +260,8 @@ void TestLongText::keysWorkAsOnTheWholeText() {
                   field->cursorPosition(), field->selectionStart(), field->selectionEnd(),
                   expected.position(), expected.selectionStart(), expected.selectionEnd(),
                   field->text().size(), textOf(reference).size());
-        QVERIFY2(field->text() == textOf(reference), qPrintable(where));
-        QVERIFY2(field->cursorPosition() == expected.position(),
-                 qPrintable(QStringLiteral("cursor at %1, not %2, %3")
-                                .arg(field->cursorPosition())
-                                .arg(expected.position())
-                                .arg(where)));
-        QVERIFY2(field->selectionStart() == expected.selectionStart() &&
-                     field->selectionEnd() == expected.selectionEnd(),
-                 qPrintable(QStringLiteral("selection %1..%2, not %3..%4, %5")
-                                .arg(field->selectionStart())
-                                .arg(field->selectionEnd())
-                                .arg(expected.selectionStart())
-                                .arg(expected.selectionEnd())
-                                .arg(where)));
+        const QString difference = differenceFrom(reference, *field);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference + u' ' + where));
         QVERIFY2(field->document()->characterCount() < kBoxLimit, qPrintable(where));
     }
     QCOMPARE(m_beeps, 0);
@@ -341,21 +350,8 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
         }
         act(field, step);
         act(&reference, step);
-        const QTextCursor expected = reference.textCursor();
-        QVERIFY2(field->text() == textOf(reference), qPrintable(where));
-        QVERIFY2(field->cursorPosition() == expected.position(),
-                 qPrintable(QStringLiteral("cursor at %1, not %2, %3")
-                                .arg(field->cursorPosition())
-                                .arg(expected.position())
-                                .arg(where)));
-        QVERIFY2(field->selectionStart() == expected.selectionStart() &&
-                     field->selectionEnd() == expected.selectionEnd(),
-                 qPrintable(QStringLiteral("selection %1..%2, not %3..%4, %5")
-                                .arg(field->selectionStart())
-                                .arg(field->selectionEnd())
-                                .arg(expected.selectionStart())
-                                .arg(expected.selectionEnd())
-                                .arg(where)));
+        const QString difference = differenceFrom(reference, *field);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference + u' ' + where));
         QVERIFY2(field->document()->characterCount() < kBoxLimit, qPrintable(where));
     }
 }
