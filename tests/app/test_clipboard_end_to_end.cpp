@@ -11,6 +11,8 @@
 
 #include <X11/XKBlib.h>
 
+#include "tests/app/program_under_test.h"
+
 namespace {
 
 // The client area lands at the window's position when no window manager
@@ -21,20 +23,8 @@ QPoint fieldCentre(int field) {
     return clientOrigin + QPoint(464 + 30, 8 + 24 * field + 11);
 }
 
-QByteArray run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(30000)) {
-        process.kill();
-        process.waitForFinished();
-        return "timeout";
-    }
-    return process.readAllStandardOutput();
-}
-
-QString xdotool(const QStringList& arguments) {
-    return QString::fromUtf8(run(QStringLiteral("xdotool"), arguments)).trimmed();
-}
+using e2e::run;
+using e2e::xdotool;
 
 QStringList at(QPoint point) {
     return {"mousemove", QString::number(point.x()), QString::number(point.y())};
@@ -168,15 +158,8 @@ private:
 };
 
 void TestClipboardEndToEnd::init() {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    m_program.setProcessEnvironment(environment);
-    m_program.start(QStringLiteral(FIVECHARTS_EXECUTABLE), {});
-    QVERIFY(m_program.waitForStarted());
-    m_window = xdotool({"search", "--sync", "--onlyvisible", "--pid",
-                        QString::number(m_program.processId())})
-                   .section('\n', 0, 0);
-    QVERIFY2(!m_window.isEmpty() && m_window != "timeout", "the window did not appear");
+    m_window = e2e::startProgram(m_program);
+    QVERIFY2(!m_window.isEmpty(), "the window did not appear");
 }
 
 void TestClipboardEndToEnd::cleanup() {

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "tests/app/program_under_test.h"
 #include "tools/close_window.h"
 
 namespace {
@@ -26,15 +27,7 @@ const QColor background(0xef, 0xef, 0xef);
 const QColor barColours[] = {QColor(0, 0, 0), QColor(255, 0, 0), QColor(0, 0, 255),
                              QColor(0, 128, 0), QColor(255, 255, 255)};
 
-QString xdotool(const QStringList& arguments) {
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(15000)) {
-        process.kill();
-        return QStringLiteral("timeout");
-    }
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
+using e2e::xdotool;
 
 void clickAt(QPoint client) {
     const QPoint screen = clientOrigin + client;
@@ -81,15 +74,8 @@ private:
 };
 
 void TestEndToEnd::initTestCase() {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
-    program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(FIVECHARTS_EXECUTABLE), {});
-    QVERIFY(program.waitForStarted());
-    mainWindow = xdotool({"search", "--sync", "--onlyvisible", "--pid",
-                          QString::number(program.processId())})
-                     .section('\n', 0, 0);
-    QVERIFY2(!mainWindow.isEmpty() && mainWindow != "timeout", "the window did not appear");
+    mainWindow = e2e::startProgram(program);
+    QVERIFY2(!mainWindow.isEmpty(), "the window did not appear");
 }
 
 void TestEndToEnd::cleanupTestCase() {
