@@ -5,19 +5,22 @@ repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir="$repo_root/build"
 
 # What building and running the program needs from Debian.
-build_packages=(cmake ninja-build g++ qt6-base-dev fonts-dejavu-core fonts-liberation)
+build_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev fonts-dejavu-core fonts-liberation)
 # What the tests need on top: GoogleTest, an X server, real X input, a
 # window manager and another program to own the clipboard (xclip); a session
 # bus, the accessibility bus and pyatspi for the screen reader's view;
-# weston, Qt's Wayland plugin and PIL for the Wayland test's screenshots.
+# weston, Qt's Wayland plugin and PIL for the Wayland test's screenshots;
+# python3-xlib for X clients of the tests' own (a clipboard owner that never
+# answers); Orca with speech-dispatcher and espeak-ng for what a screen reader says.
 test_packages=(libgtest-dev libxcb1-dev xvfb xauth xdotool x11-utils xclip openbox
-    dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland python3-pil)
-# What the package check needs on top of building: dpkg-deb and cpack's
-# dependency list (dpkg-dev), lintian, hardening-check (devscripts), the
-# desktop entry and AppStream validators, and an X server with real X input
+    dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland python3-pil python3-xlib
+    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
+# What the package check needs on top of building: dpkg-buildpackage with
+# debhelper (dpkg-dev, debhelper, build-essential, fakeroot), lintian, hardening-check (devscripts), the
+# desktop entry and AppStream validators, autopkgtest, and an X server with real X input
 # and the XCB headers for the program that closes the window.
-package_check_packages=(dpkg-dev lintian devscripts desktop-file-utils appstream xvfb xauth xdotool
-    libxcb1-dev)
+package_check_packages=(dpkg-dev debhelper build-essential fakeroot lintian devscripts
+    desktop-file-utils appstream autopkgtest xvfb xauth xdotool libxcb1-dev)
 
 missing_packages() {
     local package

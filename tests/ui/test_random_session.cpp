@@ -23,7 +23,7 @@
 #include "charts/draw_charts.h"
 #include "charts/null_surface.h"
 #include "tests/ui/box_closer.h"
-#include "tests/ui/foreign_owner.h"
+#include "tests/support/foreign_owner.h"
 #include "tests/ui/random_texts.h"
 #include "ui/beep.h"
 #include "ui/flat_button.h"

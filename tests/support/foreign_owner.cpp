@@ -1,4 +1,4 @@
-#include "tests/ui/foreign_owner.h"
+#include "tests/support/foreign_owner.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
