@@ -1,6 +1,6 @@
 #include "ui/edit_commands.h"
 
-#include "ui/text_navigation.h"
+#include "ui/field/text_navigation.h"
 #include "ui/text_window.h"
 
 #include <QClipboard>

@@ -2,7 +2,7 @@
 
 #include "ui/beep.h"
 #include "ui/edit_commands.h"
-#include "ui/typed_text.h"
+#include "ui/field/typed_text.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

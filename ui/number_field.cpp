@@ -2,7 +2,7 @@
 
 #include "ui/edit_commands.h"
 #include "ui/field_keys.h"
-#include "ui/number_text.h"
+#include "ui/field/number_text.h"
 #include "ui/text_window.h"
 
 #include <QFocusEvent>

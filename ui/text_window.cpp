@@ -1,6 +1,6 @@
 #include "ui/text_window.h"
 
-#include "ui/text_navigation.h"
+#include "ui/field/text_navigation.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>

@@ -29,7 +29,7 @@
 #include "ui/flat_button.h"
 #include "ui/main_window.h"
 #include "ui/number_field.h"
-#include "ui/number_text.h"
+#include "ui/field/number_text.h"
 
 // Mouse events go through the window system layer, as real ones do: to
 // whatever widget is at that point of the window, with double clicks

@@ -1,6 +1,6 @@
 // How a field's text reads as a number, checked without any widget.
 
-#include "ui/number_text.h"
+#include "ui/field/number_text.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "ui/typed_text.h"
+#include "ui/field/typed_text.h"
 
 #include <QLocale>
 

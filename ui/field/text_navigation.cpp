@@ -1,4 +1,4 @@
-#include "ui/text_navigation.h"
+#include "ui/field/text_navigation.h"
 
 namespace ui {
 

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "ui/field/edit_log.h"
+#include "ui/field/text_buffer.h"
+#include "ui/field/text_origins.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <optional>
+
+namespace ui {
+
+// The numeric field's text, its cursor and selection, and its undo history,
+// without any widget: the one place that holds them. The field's edit box
+// only ever shows a stretch of this text (see TextWindow).
+//
+// Edits are made as Qt's edit box makes them, told apart by what made them
+// (Edit), so that undo merges them into the same steps and puts the cursor
+// where that box would. Positions count UTF-16 units of the whole text; line
+// breaks are "\n".
+class FieldText {
+public:
+    // What made an edit, as far as undo tells edits apart.
+    enum class Edit {
+        Typing,    // a typed character, replacing the selection if there is one
+        Backspace, // Backspace or Delete with nothing selected: each takes one
+        Delete,    //   character, and a run of them undoes as one step
+        Command,   // a cut, a removal of the selection, Ctrl+K and the like
+        Paste,     // a paste, or text written in by a screen reader
+    };
+
+    // What the history keeps at most, in bytes (the oldest steps go first).
+    static constexpr qsizetype DefaultUndoBytes = qsizetype{64} << 20;
+
+    explicit FieldText(qsizetype undoBytes = DefaultUndoBytes);
+
+    const TextBuffer& buffer() const { return m_buffer; }
+    qsizetype size() const { return m_buffer.size(); }
+    QChar at(qsizetype position) const { return m_buffer.at(position); }
+    QString mid(qsizetype position, qsizetype length) const {
+        return m_buffer.mid(position, length);
+    }
+    QString toString() const { return m_buffer.toString(); }
+    // The text read as a number (see parseNumber), without copying it.
+    std::optional<std::int32_t> number() const;
+
+    // A new text, with nothing to undo; the cursor goes to its end.
+    void setText(QStringView text);
+
+    qsizetype cursor() const { return m_cursor; }
+    qsizetype anchor() const { return m_anchor; }
+    qsizetype selectionStart() const { return std::min(m_cursor, m_anchor); }
+    qsizetype selectionEnd() const { return std::max(m_cursor, m_anchor); }
+    bool hasSelection() const { return m_cursor != m_anchor; }
+    QString selectedText() const {
+        return mid(selectionStart(), selectionEnd() - selectionStart());
+    }
+    // Both clamped into the text.
+    void select(qsizetype anchor, qsizetype cursor);
+
+    // Replaces start..stop (clamped) with `with`, whose line breaks must be
+    // "\n", as `edit` would in Qt's box; the cursor goes after what was put in.
+    void replace(qsizetype start, qsizetype stop, QStringView with, Edit edit);
+    void replaceSelection(QStringView with, Edit edit);
+
+    bool canUndo() const { return m_log.canUndo(); }
+    bool canRedo() const { return m_log.canRedo(); }
+    // Takes the last step back (or does the next again); the cursor lands
+    // where Qt's box would put it, with nothing selected. False when there
+    // was no such step.
+    bool undo();
+    bool redo();
+
+    const EditLog& history() const { return m_log; }
+    const TextOrigins& origins() const { return m_origins; }
+
+private:
+    void remove(qsizetype start, qsizetype stop);
+    void insert(qsizetype position, QStringView text, Edit edit);
+    bool undoRedo(bool undo);
+
+    TextBuffer m_buffer;
+    TextOrigins m_origins;
+    EditLog m_log;
+    qsizetype m_cursor = 0;
+    qsizetype m_anchor = 0;
+    // How many characters of the text are no ASCII digit: a long text of
+    // digits reads as a number without being looked through.
+    qsizetype m_nonDigits = 0;
+};
+
+} // namespace ui

@@ -1,0 +1,89 @@
+#include "ui/field/text_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ui {
+
+namespace {
+
+constexpr qsizetype kLeastGap = 4096;
+
+qsizetype gapFor(qsizetype textLength) {
+    return std::max(kLeastGap, textLength / 8);
+}
+
+} // namespace
+
+TextBuffer::TextBuffer(QStringView text) {
+    assign(text);
+}
+
+void TextBuffer::assign(QStringView text) {
+    const qsizetype length = text.size();
+    m_size = length + gapFor(length);
+    m_data = std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(m_size));
+    std::copy_n(text.utf16(), length, m_data.get());
+    m_gapStart = length;
+    m_gapEnd = m_size;
+}
+
+QString TextBuffer::mid(qsizetype position, qsizetype length) const {
+    position = std::clamp<qsizetype>(position, 0, size());
+    length = std::clamp<qsizetype>(length, 0, size() - position);
+    QString result(length, Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(result.data());
+    const qsizetype before = std::clamp<qsizetype>(m_gapStart - position, 0, length);
+    std::copy_n(m_data.get() + position, before, out);
+    const qsizetype from = std::max(position, m_gapStart) + gapLength();
+    std::copy_n(m_data.get() + from, length - before, out + before);
+    return result;
+}
+
+std::pair<QStringView, QStringView> TextBuffer::parts() const {
+    const char16_t* data = m_data.get();
+    return {QStringView(data, m_gapStart), QStringView(data + m_gapEnd, m_size - m_gapEnd)};
+}
+
+void TextBuffer::moveGap(qsizetype position) {
+    char16_t* data = m_data.get();
+    if (position < m_gapStart) {
+        const qsizetype moved = m_gapStart - position;
+        std::memmove(data + m_gapEnd - moved, data + position,
+                     std::size_t(moved) * sizeof(char16_t));
+        m_gapStart -= moved;
+        m_gapEnd -= moved;
+    } else if (position > m_gapStart) {
+        const qsizetype moved = position - m_gapStart;
+        std::memmove(data + m_gapStart, data + m_gapEnd, std::size_t(moved) * sizeof(char16_t));
+        m_gapStart += moved;
+        m_gapEnd += moved;
+    }
+}
+
+void TextBuffer::grow(qsizetype needed) {
+    // Made anew with the gap where it was, wide enough for `needed` and an
+    // eighth of the text more.
+    const qsizetype length = size();
+    const qsizetype gap = needed + gapFor(length + needed);
+    auto data = std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(length + gap));
+    std::copy_n(m_data.get(), m_gapStart, data.get());
+    std::copy_n(m_data.get() + m_gapEnd, m_size - m_gapEnd, data.get() + m_gapStart + gap);
+    m_data = std::move(data);
+    m_size = length + gap;
+    m_gapEnd = m_gapStart + gap;
+}
+
+void TextBuffer::replace(qsizetype position, qsizetype length, QStringView with) {
+    moveGap(position);
+    m_gapEnd += length; // the removed characters join the gap
+    if (with.size() > gapLength())
+        grow(with.size());
+    std::copy_n(with.utf16(), with.size(), m_data.get() + m_gapStart);
+    m_gapStart += with.size();
+    // A text that shrank far gives back its memory.
+    if (gapLength() > 4 * gapFor(size()) + kLeastGap)
+        assign(toString());
+}
+
+} // namespace ui
