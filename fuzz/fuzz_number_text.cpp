@@ -10,7 +10,7 @@
 // by a tile repeated to a length of up to 2 MiB), so that megabyte digit
 // strings and long "$" strings are reached without megabyte inputs.
 
-#include "ui/number_text.h"
+#include "ui/field/number_text.h"
 
 #include <QByteArrayView>
 #include <QString>
