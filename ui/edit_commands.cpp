@@ -20,15 +20,15 @@ namespace {
 
 struct Motion {
     QKeySequence::StandardKey key;
-    qsizetype (*target)(QStringView text, qsizetype position);
+    qsizetype (*target)(const TextBuffer& text, qsizetype position);
     bool select;
 };
 
-qsizetype startOfText(QStringView, qsizetype) {
+qsizetype startOfText(const TextBuffer&, qsizetype) {
     return 0;
 }
 
-qsizetype endOfText(QStringView text, qsizetype) {
+qsizetype endOfText(const TextBuffer& text, qsizetype) {
     return text.size();
 }
 
@@ -111,7 +111,7 @@ bool EditCommands::moveKey(const QKeyEvent* event) {
     for (const Motion& motion : kMotions) {
         if (!event->matches(motion.key))
             continue;
-        const qsizetype target = motion.target(m_window.text(), m_window.position());
+        const qsizetype target = motion.target(m_window.text().buffer(), m_window.position());
         if (m_window.reachable(target))
             return false;
         m_window.select(motion.select ? m_window.anchor() : target, target);
@@ -123,7 +123,7 @@ bool EditCommands::moveKey(const QKeyEvent* event) {
 }
 
 bool EditCommands::deleteKey(const QKeyEvent* event) {
-    const QString& text = m_window.text();
+    const TextBuffer& text = m_window.text().buffer();
     const qsizetype position = m_window.position();
     const qsizetype anchor = m_window.anchor();
     qsizetype target = position;
@@ -149,7 +149,7 @@ bool EditCommands::extendClickSelection(bool wholeLine) {
     const bool pastEnd = !m_window.reachable(stop);
     if (start == stop || (!pastStart && !pastEnd))
         return false;
-    const QString& text = m_window.text();
+    const TextBuffer& text = m_window.text().buffer();
     if (wholeLine) {
         selectLine(start);
         return true;
@@ -164,7 +164,7 @@ bool EditCommands::extendClickSelection(bool wholeLine) {
 
 void EditCommands::selectLine(qsizetype position) {
     // As the box selects a line: with its line break, if it has one.
-    const QString& text = m_window.text();
+    const TextBuffer& text = m_window.text().buffer();
     m_window.select(lineStart(text, position), std::min(lineEnd(text, position) + 1, text.size()));
 }
 
@@ -217,7 +217,7 @@ void EditCommands::takeOverMenu(QMenu* menu) {
         m_window.replaceSelection({});
     });
     takeOver("edit-delete", selected, [this] { m_window.replaceSelection({}); });
-    takeOver("select-all", !m_window.text().isEmpty(), [this] { m_window.selectAll(); });
+    takeOver("select-all", m_window.text().size() > 0, [this] { m_window.selectAll(); });
 }
 
 void EditCommands::paste(const QMimeData* source) {

@@ -27,16 +27,16 @@ FieldKeys::FieldKeys(QPlainTextEdit& edit, EditCommands& commands,
     , m_boxKey(std::move(boxKey))
     , m_boxInput(std::move(boxInput)) {}
 
-TextHistory::Source FieldKeys::historySource(const QKeyEvent& event) {
+FieldText::Edit FieldKeys::historySource(const QKeyEvent& event) {
     // Typing and a run of Backspaces or Deletes merge; any other edit, such
     // as Ctrl+Backspace or a cut, is a step of its own.
     if (event.modifiers().testFlag(Qt::ControlModifier))
-        return TextHistory::Source::Command;
+        return FieldText::Edit::Command;
     if (event.key() == Qt::Key_Backspace)
-        return TextHistory::Source::Backspace;
+        return FieldText::Edit::Backspace;
     if (event.matches(QKeySequence::Delete))
-        return TextHistory::Source::Delete;
-    return event.text().isEmpty() ? TextHistory::Source::Command : TextHistory::Source::Typing;
+        return FieldText::Edit::Delete;
+    return event.text().isEmpty() ? FieldText::Edit::Command : FieldText::Edit::Typing;
 }
 
 void FieldKeys::keyPress(QKeyEvent* event) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/text_history.h"
+#include "ui/field/field_text.h"
 
 #include <functional>
 
@@ -28,7 +28,7 @@ public:
     void inputMethod(QInputMethodEvent* event);
 
     // How the edit box's undo keeps what the key does.
-    static TextHistory::Source historySource(const QKeyEvent& event);
+    static FieldText::Edit historySource(const QKeyEvent& event);
 
 private:
     QPlainTextEdit& m_edit;

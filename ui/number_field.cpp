@@ -2,7 +2,6 @@
 
 #include "ui/edit_commands.h"
 #include "ui/field_keys.h"
-#include "ui/field/number_text.h"
 #include "ui/text_window.h"
 
 #include <QFocusEvent>
@@ -37,7 +36,7 @@ NumberField::NumberField(QWidget* parent)
     setViewportMargins(0, 0, SpinButtons::Width, 0);
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
-    m_window = new TextWindow(this);
+    m_window = new TextWindow(this, m_text);
     m_commands = new EditCommands(*m_window, this);
     m_keys = std::make_unique<FieldKeys>(
         *this, *m_commands, [this](QKeyEvent* event) { QPlainTextEdit::keyPressEvent(event); },
@@ -72,7 +71,7 @@ void NumberField::setMaximum(std::int32_t maximum) {
 }
 
 std::int32_t NumberField::value() const {
-    return parseNumber(text()).value_or(m_minimum);
+    return m_text.number().value_or(m_minimum);
 }
 
 void NumberField::setValue(std::int32_t value) {
@@ -80,7 +79,15 @@ void NumberField::setValue(std::int32_t value) {
 }
 
 QString NumberField::text() const {
-    return m_window->text();
+    return m_text.toString();
+}
+
+qsizetype NumberField::textLength() const {
+    return m_text.size();
+}
+
+QString NumberField::textAt(qsizetype position, qsizetype length) const {
+    return m_text.mid(position, length);
 }
 
 void NumberField::setText(const QString& text) {
@@ -160,7 +167,7 @@ std::int32_t NumberField::bounded(std::int32_t value) const {
 }
 
 void NumberField::bringIntoRange() {
-    const auto parsed = parseNumber(text());
+    const auto parsed = m_text.number();
     // Text that is not a number, or a number in range, stays as typed.
     if (parsed && bounded(*parsed) != *parsed)
         setValue(*parsed);
@@ -187,7 +194,7 @@ void NumberField::keyPressEvent(QKeyEvent* event) {
 }
 
 void NumberField::inputMethodEvent(QInputMethodEvent* event) {
-    const TextWindow::Event scope(*m_window, TextHistory::Source::Typing);
+    const TextWindow::Event scope(*m_window, FieldText::Edit::Typing);
     m_keys->inputMethod(event);
 }
 
@@ -217,7 +224,7 @@ void NumberField::setAccessibleFieldName(const QString& name) {
 }
 
 void NumberField::mousePressEvent(QMouseEvent* event) {
-    const TextWindow::Event scope(*m_window, TextHistory::Source::Command);
+    const TextWindow::Event scope(*m_window, FieldText::Edit::Command);
     if (m_commands->tripleClicked(event)) {
         event->accept();
         return;
@@ -232,17 +239,17 @@ void NumberField::mousePressEvent(QMouseEvent* event) {
 }
 
 void NumberField::mouseMoveEvent(QMouseEvent* event) {
-    const TextWindow::Event scope(*m_window, TextHistory::Source::Command);
+    const TextWindow::Event scope(*m_window, FieldText::Edit::Command);
     QPlainTextEdit::mouseMoveEvent(event);
 }
 
 void NumberField::mouseReleaseEvent(QMouseEvent* event) {
-    const TextWindow::Event scope(*m_window, TextHistory::Source::Command);
+    const TextWindow::Event scope(*m_window, FieldText::Edit::Command);
     QPlainTextEdit::mouseReleaseEvent(event);
 }
 
 void NumberField::mouseDoubleClickEvent(QMouseEvent* event) {
-    const TextWindow::Event scope(*m_window, TextHistory::Source::Command);
+    const TextWindow::Event scope(*m_window, FieldText::Edit::Command);
     QPlainTextEdit::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         m_commands->doubleClicked(event);
@@ -250,7 +257,7 @@ void NumberField::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void NumberField::timerEvent(QTimerEvent* event) {
     // The box scrolls and selects on a timer while the mouse is dragged past it.
-    const TextWindow::Event scope(*m_window, TextHistory::Source::Command);
+    const TextWindow::Event scope(*m_window, FieldText::Edit::Command);
     QPlainTextEdit::timerEvent(event);
 }
 

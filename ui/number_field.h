@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/field/field_text.h"
 #include "ui/spin_buttons.h"
 
 #include <QPlainTextEdit>
@@ -30,7 +31,8 @@ class TextWindow;
 // Pastes take the clipboard's text, unfiltered, whatever its length; a paste
 // with nothing to paste does nothing. A text of megabytes costs the idle
 // window nothing: the edit box holds only the stretch of it around the
-// cursor (see TextWindow), and undo keeps the whole (see TextHistory). Like
+// cursor (see TextWindow), and the whole is kept once, with its undo, in a
+// FieldText. Like
 // a classic edit box, the field neither starts nor accepts drags, so text
 // only ever enters the field that has the focus.
 class NumberField : public QPlainTextEdit {
@@ -56,6 +58,10 @@ public:
     // The raw text, with a "\n" between lines.
     QString text() const;
     void setText(const QString& text);
+    // Its length, and `length` characters of it from `position`, without a
+    // copy of the whole.
+    qsizetype textLength() const;
+    QString textAt(qsizetype position, qsizetype length) const;
     // The cursor and the selection, counted in text().
     qsizetype cursorPosition() const;
     qsizetype selectionStart() const;
@@ -109,6 +115,7 @@ private:
     void takeFocusFromButton();
     void noteTextChanged();
 
+    FieldText m_text; // the text, the cursor's last edit and the undo history
     TextWindow* m_window = nullptr;
     EditCommands* m_commands = nullptr;
     std::unique_ptr<FieldKeys> m_keys;

@@ -6,6 +6,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace ui {
@@ -166,11 +167,11 @@ void NumberFieldAccessible::setCursorPosition(int position) {
 QString NumberFieldAccessible::text(int startOffset, int endOffset) const {
     const int start = bounded(startOffset);
     const int end = endOffset < 0 ? characterCount() : bounded(endOffset);
-    return field()->text().mid(start, std::max(0, end - start));
+    return field()->textAt(start, std::max(0, end - start));
 }
 
 int NumberFieldAccessible::characterCount() const {
-    return static_cast<int>(field()->text().size());
+    return static_cast<int>(std::min<qsizetype>(field()->textLength(), INT_MAX));
 }
 
 QRect NumberFieldAccessible::characterRect(int offset) const {

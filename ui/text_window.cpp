@@ -26,12 +26,13 @@ constexpr qsizetype kMargin = 256;
 
 } // namespace
 
-TextWindow::TextWindow(QPlainTextEdit* edit)
+TextWindow::TextWindow(QPlainTextEdit* edit, FieldText& text)
     : QObject(edit)
-    , m_edit(edit) {
+    , m_edit(edit)
+    , m_text(text) {
     // Undo works on the whole text; the box's own would only know stretches.
     m_edit->document()->setUndoRedoEnabled(false);
-    m_text = boxText(0, boxLength());
+    m_text.setText(boxText(0, boxLength()));
     m_length = m_text.size();
     connect(m_edit->document(), &QTextDocument::contentsChange, this, &TextWindow::mirror);
 }
@@ -51,8 +52,7 @@ QString TextWindow::boxText(qsizetype from, qsizetype length) const {
 }
 
 void TextWindow::setText(QStringView text) {
-    m_text = documentText(text);
-    m_history.setText(m_text);
+    m_text.setText(documentText(text));
     show(m_text.size(), m_text.size(), Scroll::ToCursor);
 }
 
@@ -91,8 +91,8 @@ void TextWindow::selectAll() {
 
 void TextWindow::replace(qsizetype start, qsizetype stop, const QString& with) {
     // Only a paste puts text in here; the rest take it away.
-    m_history.recordPaste(start, stop, with);
-    m_text.replace(start, stop - start, with);
+    m_text.replace(start, stop, with,
+                   with.isEmpty() ? FieldText::Edit::Command : FieldText::Edit::Paste);
     show(start + with.size(), start + with.size(), Scroll::ToCursor);
 }
 
@@ -113,16 +113,16 @@ void TextWindow::replaceSelection(const QString& with) {
 }
 
 void TextWindow::undo() {
-    if (const auto cursor = m_history.undo(m_text))
-        show(*cursor, *cursor, Scroll::ToCursor);
+    if (m_text.undo())
+        show(m_text.cursor(), m_text.cursor(), Scroll::ToCursor);
 }
 
 void TextWindow::redo() {
-    if (const auto cursor = m_history.redo(m_text))
-        show(*cursor, *cursor, Scroll::ToCursor);
+    if (m_text.redo())
+        show(m_text.cursor(), m_text.cursor(), Scroll::ToCursor);
 }
 
-TextWindow::Event::Event(TextWindow& window, TextHistory::Source source)
+TextWindow::Event::Event(TextWindow& window, FieldText::Edit source)
     : m_window(window) {
     m_window.beginEvent(source);
 }
@@ -131,7 +131,7 @@ TextWindow::Event::~Event() {
     m_window.endEvent();
 }
 
-void TextWindow::beginEvent(TextHistory::Source source) {
+void TextWindow::beginEvent(FieldText::Edit source) {
     if (m_events++ > 0)
         return;
     m_source = source;
@@ -143,7 +143,7 @@ void TextWindow::beginEvent(TextHistory::Source source) {
 void TextWindow::endEvent() {
     if (--m_events > 0)
         return;
-    m_source = TextHistory::Source::Command;
+    m_source = FieldText::Edit::Command;
     m_boxSelectionStart = m_boxSelectionEnd = -1;
     follow();
 }
@@ -179,14 +179,12 @@ void TextWindow::mirror(int position, int removed, int added) {
         m_outsideAnchor.reset();
     }
 
-    m_text.replace(start, stop - start, inserted);
     m_length = length;
     // A Backspace or a Delete over a selection takes it as a cut would.
     const bool selected = m_boxSelectionStart != m_boxSelectionEnd;
     const bool single =
-        m_source == TextHistory::Source::Backspace || m_source == TextHistory::Source::Delete;
-    m_history.record(start, stop, inserted,
-                     single && selected ? TextHistory::Source::Command : m_source);
+        m_source == FieldText::Edit::Backspace || m_source == FieldText::Edit::Delete;
+    m_text.replace(start, stop, inserted, single && selected ? FieldText::Edit::Command : m_source);
 }
 
 void TextWindow::show(qsizetype anchor, qsizetype position, Scroll scroll) {
@@ -197,9 +195,9 @@ void TextWindow::show(qsizetype anchor, qsizetype position, Scroll scroll) {
         start = std::clamp<qsizetype>(position - kHalfStretch, 0, size - 2 * kHalfStretch);
         stop = start + 2 * kHalfStretch;
         // Never half of a surrogate pair at an edge.
-        if (start > 0 && m_text[start].isLowSurrogate())
+        if (start > 0 && m_text.at(start).isLowSurrogate())
             --start;
-        if (stop < size && m_text[stop].isLowSurrogate())
+        if (stop < size && m_text.at(stop).isLowSurrogate())
             ++stop;
     }
     QScrollBar* bar = m_edit->horizontalScrollBar();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/text_history.h"
+#include "ui/field/field_text.h"
 
 #include <QObject>
 #include <QString>
@@ -11,27 +11,28 @@ class QPlainTextEdit;
 
 namespace ui {
 
-// Keeps the whole text of a numeric field and lets its edit box hold only the
-// stretch of it around the cursor. Qt lays a line of text out whole, and lays
-// it out again each time the cursor blinks: a megabyte on one line keeps the
-// program busy and a paste of ten freezes it for seconds. The field shows one
-// short line, so a text longer than a few thousand characters goes to the box
-// a few thousand at a time; every edit the box makes is repeated on the whole
-// text here, and the stretch follows the cursor. Moves that reach past the
-// stretch are worked out on the whole text (see EditCommands), and so is
-// undo (TextHistory), which the box cannot do for a text it never held.
+// Shows a numeric field's text (held by its FieldText) in the field's edit
+// box, which is given only the stretch of it around the cursor. Qt lays a line of text out whole,
+// and lays it out again each time the cursor blinks: a megabyte on one line keeps the program busy
+// and a paste of ten freezes it for seconds. The field shows one short line, so a text longer than
+// a few thousand characters goes to the box a few thousand at a time; every edit the box makes is
+// made on the whole text too, as the box made it, and the stretch follows the cursor. Moves that
+// reach past the stretch are worked out on the whole text (see EditCommands), and so is undo, which
+// the box cannot do for a text it never held.
 //
 // Positions here count in the whole text. While the selection reaches past
 // the stretch, the box's own selection ends at the stretch's edge, so that
 // it shows what can be seen of it.
 class TextWindow : public QObject {
 public:
-    explicit TextWindow(QPlainTextEdit* edit);
+    TextWindow(QPlainTextEdit* edit, FieldText& text);
 
-    const QString& text() const { return m_text; }
+    const FieldText& text() const { return m_text; }
     // The cursor goes to the end; what was there cannot be undone.
     void setText(QStringView text);
     bool holdsWholeText() const { return m_start == 0 && m_length == m_text.size(); }
+    // How much of the text the box holds.
+    qsizetype stretchLength() const { return m_length; }
     // Where the box's stretch starts in the text.
     qsizetype stretchStart() const { return m_start; }
     // Where `position` lies in the box, or -1 if past its stretch.
@@ -51,8 +52,8 @@ public:
     // the stretch, and not at an edge past which the text goes on.
     bool reachable(qsizetype position) const;
 
-    bool canUndo() const { return m_history.canUndo(); }
-    bool canRedo() const { return m_history.canRedo(); }
+    bool canUndo() const { return m_text.canUndo(); }
+    bool canRedo() const { return m_text.canRedo(); }
     void undo();
     void redo();
 
@@ -61,7 +62,7 @@ public:
     // stretch follows the cursor afterwards.
     class Event {
     public:
-        Event(TextWindow& window, TextHistory::Source source);
+        Event(TextWindow& window, FieldText::Edit source);
         ~Event();
         Event(const Event&) = delete;
         Event& operator=(const Event&) = delete;
@@ -76,20 +77,19 @@ private:
     void mirror(int position, int removed, int added);
     void show(qsizetype anchor, qsizetype position, Scroll scroll);
     void follow();
-    void beginEvent(TextHistory::Source source);
+    void beginEvent(FieldText::Edit source);
     void endEvent();
     qsizetype end() const { return m_start + m_length; }
     qsizetype boxLength() const;
     QString boxText(qsizetype from, qsizetype length) const;
 
     QPlainTextEdit* m_edit;
-    QString m_text;
+    FieldText& m_text;
     qsizetype m_start = 0;  // where the box's stretch starts in the text
     qsizetype m_length = 0; // and how long it is
     // The anchor, while it lies past the stretch's edge.
     std::optional<qsizetype> m_outsideAnchor;
-    TextHistory m_history;
-    TextHistory::Source m_source = TextHistory::Source::Command;
+    FieldText::Edit m_source = FieldText::Edit::Command;
     int m_events = 0;
     // The box's selection when the event began, while the anchor lay outside.
     qsizetype m_boxSelectionStart = -1;

@@ -92,74 +92,86 @@ QString documentText(QStringView text) {
     return result;
 }
 
-qsizetype lineStart(QStringView text, qsizetype position) {
-    while (position > 0 && !isLineBreak(text[position - 1]))
-        --position;
-    return position;
+qsizetype lineStart(const TextBuffer& text, qsizetype position) {
+    // Looked for in the buffer's two parts at once: a line can be megabytes.
+    const auto [before, after] = text.parts();
+    if (position > before.size()) {
+        const qsizetype found = after.first(position - before.size()).lastIndexOf(u'\n');
+        if (found >= 0)
+            return before.size() + found + 1;
+        position = before.size();
+    }
+    return before.first(position).lastIndexOf(u'\n') + 1;
 }
 
-qsizetype lineEnd(QStringView text, qsizetype position) {
-    while (position < text.size() && !isLineBreak(text[position]))
-        ++position;
-    return position;
+qsizetype lineEnd(const TextBuffer& text, qsizetype position) {
+    const auto [before, after] = text.parts();
+    if (position < before.size()) {
+        const qsizetype found = before.indexOf(u'\n', position);
+        if (found >= 0)
+            return found;
+        position = before.size();
+    }
+    const qsizetype found = after.indexOf(u'\n', position - before.size());
+    return found < 0 ? text.size() : before.size() + found;
 }
 
-qsizetype nextWordPosition(QStringView text, qsizetype position) {
+qsizetype nextWordPosition(const TextBuffer& text, qsizetype position) {
     if (position >= text.size())
         return text.size();
     const qsizetype end = lineEnd(text, position);
     if (position == end)
         return position + 1; // over the line break
     qsizetype p = position;
-    if (isSeparator(text[p])) {
-        while (p < end && isSeparator(text[p]))
+    if (isSeparator(text.at(p))) {
+        while (p < end && isSeparator(text.at(p)))
             ++p;
     } else {
-        while (p < end && isWordCharacter(text[p]))
+        while (p < end && isWordCharacter(text.at(p)))
             ++p;
     }
-    while (p < end && isSpace(text[p]))
+    while (p < end && isSpace(text.at(p)))
         ++p;
     return p;
 }
 
-qsizetype previousWordPosition(QStringView text, qsizetype position) {
+qsizetype previousWordPosition(const TextBuffer& text, qsizetype position) {
     if (position <= 0)
         return 0;
     const qsizetype start = lineStart(text, position);
     if (position == start)
         return position - 1; // back over the line break
     qsizetype p = position;
-    while (p > start && isSpace(text[p - 1]))
+    while (p > start && isSpace(text.at(p - 1)))
         --p;
-    if (p > start && isSeparator(text[p - 1])) {
-        while (p > start && isSeparator(text[p - 1]))
+    if (p > start && isSeparator(text.at(p - 1))) {
+        while (p > start && isSeparator(text.at(p - 1)))
             --p;
     } else {
-        while (p > start && isWordCharacter(text[p - 1]))
+        while (p > start && isWordCharacter(text.at(p - 1)))
             --p;
     }
     return p;
 }
 
-qsizetype runStart(QStringView text, qsizetype position) {
+qsizetype runStart(const TextBuffer& text, qsizetype position) {
     if (position <= 0)
         return 0;
-    const Kind kind = kindOf(text[position - 1]);
+    const Kind kind = kindOf(text.at(position - 1));
     if (kind == Kind::LineBreak)
         return position;
-    while (position > 0 && kindOf(text[position - 1]) == kind)
+    while (position > 0 && kindOf(text.at(position - 1)) == kind)
         --position;
     return position;
 }
 
-qsizetype runEnd(QStringView text, qsizetype position) {
+qsizetype runEnd(const TextBuffer& text, qsizetype position) {
     if (position >= text.size())
         return text.size();
-    const Kind kind = kindOf(text[position]);
+    const Kind kind = kindOf(text.at(position));
     if (kind == Kind::LineBreak)
         return position;
-    while (position < text.size() && kindOf(text[position]) == kind)
+    while (position < text.size() && kindOf(text.at(position)) == kind)
         ++position;
     return position;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/field/text_buffer.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -16,20 +18,20 @@ namespace ui {
 QString documentText(QStringView text);
 
 // The start and the end of the line (lines end at "\n") that `position` is on.
-qsizetype lineStart(QStringView text, qsizetype position);
-qsizetype lineEnd(QStringView text, qsizetype position);
+qsizetype lineStart(const TextBuffer& text, qsizetype position);
+qsizetype lineEnd(const TextBuffer& text, qsizetype position);
 
 // Where Ctrl+Right and Ctrl+Left take the cursor from `position`: past a run
 // of separators (punctuation such as "-", "+" or ".") or of other non-space
 // characters, then past the spaces after it (before it, going left); from the
 // end of a line to the start of the next and back.
-qsizetype nextWordPosition(QStringView text, qsizetype position);
-qsizetype previousWordPosition(QStringView text, qsizetype position);
+qsizetype nextWordPosition(const TextBuffer& text, qsizetype position);
+qsizetype previousWordPosition(const TextBuffer& text, qsizetype position);
 
 // The run of characters of one kind (spaces, separators or the rest; a line
 // break is a run of its own) that holds the character before `position`,
 // or the one at it: where a word that a double click selects reaches to.
-qsizetype runStart(QStringView text, qsizetype position);
-qsizetype runEnd(QStringView text, qsizetype position);
+qsizetype runStart(const TextBuffer& text, qsizetype position);
+qsizetype runEnd(const TextBuffer& text, qsizetype position);
 
 } // namespace ui
