@@ -1,8 +1,9 @@
 // bench_long_text: what a long text in a field costs the window. The real
 // window is shown and active, its first field focused (so its cursor
-// blinks), and a text of N MiB of digits is pasted into it with Ctrl+V, from
-// this program's own clipboard or, with --foreign, from another program
-// (xclip) over X. Printed, for each size given (default 1 and 10):
+// blinks), and a text of digits is pasted into it with Ctrl+V, from this
+// program's own clipboard or, with --foreign, from another program (xclip)
+// over X. Printed, for each size given (in MiB, or KiB with a "k"; by
+// default 1k, 1, 10 and 50):
 //   - the paste: how long until the window answers again (the key handled,
 //     the events it caused processed and the window painted);
 //   - idle, for five seconds after it: the CPU time used, as a share of one
@@ -10,11 +11,15 @@
 //     then, for five seconds more, the longest stall of the event loop (how
 //     late a 10 ms timer came, at worst);
 //   - the resident memory it grew by (VmRSS after the idle time, and the
-//     peak, VmHWM), also as a multiple of the text's size;
-//   - how long a key takes, typed at the text's end or taken back with
-//     Backspace;
-//   - what the field reads (a megabyte of digits is no number: 1).
-// Each size runs in a window of its own, one after the other. Needs a display.
+//     peak, VmHWM), also in bytes a character of the text;
+//   - at the text's start, middle and end: a typed key, Backspace, Delete,
+//     Ctrl+Z and Ctrl+Shift+Z, each from the key's arrival to the field's
+//     repaint, median and 95th percentile of 21;
+//   - Ctrl+A then Ctrl+C, until the clipboard holds the whole text;
+//   - what the field reads (a long text of digits is no number: 1).
+// Each size runs in a window of its own, one after the other. With
+// --undo-memory, 1,000 rounds of a 1 MiB paste and Ctrl+Z follow, and how
+// far the resident memory grew over them. Needs a display.
 
 #include "bench/resident_memory.h"
 #include "ui/main_window.h"
@@ -28,8 +33,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -82,8 +89,68 @@ qint64 longestStallMs() {
     return std::max<qint64>(0, longestGap - HeartbeatMs);
 }
 
-bool measure(qsizetype mebibytes, bool foreign) {
-    const qsizetype size = mebibytes << 20;
+// The median and the 95th percentile of `samples`, in milliseconds.
+struct Spread {
+    double median;
+    double p95;
+};
+
+Spread spreadOf(std::vector<double> samples) {
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&samples](double share) {
+        const auto index =
+            static_cast<std::size_t>(share * static_cast<double>(samples.size() - 1));
+        return samples[index];
+    };
+    return {at(0.5), at(0.95)};
+}
+
+// How long one key takes from its arrival to the field's repaint.
+double keyMs(ui::NumberField* field, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(field, key, modifiers);
+    field->repaint();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Each editing key, SamplesPerKey times at `position`; the text is the same
+// afterwards.
+void measureKeys(ui::NumberField* field, qsizetype position, const char* where) {
+    constexpr int SamplesPerKey = 21;
+    std::vector<double> typed, backspace, del, undo, redo;
+    for (int i = 0; i < SamplesPerKey; ++i) {
+        field->select(position, position);
+        typed.push_back(keyMs(field, Qt::Key_5));
+        backspace.push_back(keyMs(field, Qt::Key_Backspace));
+        field->select(position, position);
+        QTest::keyClick(field, Qt::Key_5);
+        QTest::keyClick(field, Qt::Key_Left);
+        del.push_back(keyMs(field, Qt::Key_Delete));
+        QTest::keyClick(field, Qt::Key_5); // a step of its own, after the Delete
+        undo.push_back(keyMs(field, Qt::Key_Z, Qt::ControlModifier));
+        redo.push_back(keyMs(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier));
+        QTest::keyClick(field, Qt::Key_Backspace);
+    }
+    const auto show = [](const char* name, const std::vector<double>& samples) {
+        const Spread spread = spreadOf(samples);
+        std::printf(" %s %.2f/%.2f", name, spread.median, spread.p95);
+    };
+    std::printf("  at the %s (ms, median/95th percentile):", where);
+    show("key", typed);
+    show("Backspace", backspace);
+    show("Delete", del);
+    show("Ctrl+Z", undo);
+    show("Ctrl+Shift+Z", redo);
+    std::printf("\n");
+}
+
+QString sizeName(qsizetype size) {
+    return size >= (1 << 20) ? QStringLiteral("%1 MiB").arg(size >> 20)
+                             : QStringLiteral("%1 KiB").arg(size >> 10);
+}
+
+bool measure(qsizetype size, bool foreign) {
     const QByteArray text = digits(size);
 
     ui::MainWindow window;
@@ -95,6 +162,8 @@ bool measure(qsizetype mebibytes, bool foreign) {
     field->setFocus();
     QTest::qWait(200);
 
+    // Before the text is on offer: this program's own clipboard holds a copy.
+    const long residentBefore = bench::residentKb();
     QProcess xclip;
     if (foreign) {
         xclip.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
@@ -109,7 +178,6 @@ bool measure(qsizetype mebibytes, bool foreign) {
     }
     // The window idle with its short text, for comparison.
     const double shortCpu = idleCpuShare();
-    const long residentBefore = bench::residentKb();
 
     QElapsedTimer paste;
     paste.start();
@@ -118,40 +186,75 @@ bool measure(qsizetype mebibytes, bool foreign) {
     QCoreApplication::processEvents();
     window.repaint();
     const qint64 answerMs = paste.elapsed();
+    if (!foreign)
+        QGuiApplication::clipboard()->clear(); // what the field holds is what is measured
 
     const double cpu = idleCpuShare();
     const qint64 stall = longestStallMs();
     const long residentAfter = bench::residentKb();
     const long peak = bench::peakResidentKb();
+    const auto growth = static_cast<double>(residentAfter - residentBefore) * 1024.0;
+    const auto peakGrowth = static_cast<double>(peak - residentBefore) * 1024.0;
+    const auto characters = static_cast<double>(size);
 
-    // Typing at the end of the text, and taking it back with Backspace.
-    constexpr int Keys = 10;
-    QTest::keyClick(field, Qt::Key_End, Qt::ControlModifier);
-    QElapsedTimer typing;
-    typing.start();
-    for (int i = 0; i < Keys; ++i) {
-        QTest::keyClick(field, Qt::Key_5);
-        QTest::keyClick(field, Qt::Key_Backspace);
-    }
-    QCoreApplication::processEvents();
-    const double keyMs = static_cast<double>(typing.elapsed()) / (2 * Keys);
-    const double sizeKb = static_cast<double>(size) / 1024.0;
-    const auto growth = static_cast<double>(residentAfter - residentBefore);
-    const auto peakGrowth = static_cast<double>(peak - residentBefore);
-
-    std::printf("%3lld MiB%s: paste answered in %lld ms; idle CPU %.2f %% of a core (%.2f %% "
-                "with a short text), longest stall %lld ms; resident +%.0f MB (%.1fx the text), "
-                "peak +%.0f MB (%.1fx); a key typed or taken back %.0f ms; %lld characters, "
-                "reads %d\n",
-                static_cast<long long>(mebibytes), foreign ? " from xclip" : "",
+    std::printf("%s%s: paste answered in %lld ms; idle CPU %.2f %% of a core (%.2f %% with a "
+                "short text), longest stall %lld ms; resident +%.1f MB (%.2f bytes a "
+                "character), peak +%.1f MB (%.2f); %lld characters, reads %d\n",
+                qPrintable(sizeName(size)), foreign ? " from xclip" : "",
                 static_cast<long long>(answerMs), 100.0 * cpu, 100.0 * shortCpu,
-                static_cast<long long>(stall), growth / 1024.0, growth / sizeKb,
-                peakGrowth / 1024.0, peakGrowth / sizeKb, keyMs,
-                static_cast<long long>(field->text().size()), field->value());
+                static_cast<long long>(stall), growth / 1e6, growth / characters, peakGrowth / 1e6,
+                peakGrowth / characters, static_cast<long long>(field->textLength()),
+                field->value());
+
+    measureKeys(field, 0, "start");
+    measureKeys(field, size / 2, "middle");
+    measureKeys(field, size, "end");
+
+    // Select all and copy.
+    QElapsedTimer copy;
+    copy.start();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    field->repaint();
+    const qint64 copyMs = copy.elapsed();
+    const bool copied = QGuiApplication::clipboard()->text().size() == size;
+    std::printf("  Ctrl+A then Ctrl+C: %lld ms%s\n", static_cast<long long>(copyMs),
+                copied ? "" : " (the clipboard does not hold the text)");
     std::fflush(stdout);
     xclip.kill();
     xclip.waitForFinished();
-    return field->text().size() == size;
+    return field->textLength() == size && copied;
+}
+
+// 1,000 rounds of a 1 MiB paste and Ctrl+Z: what the resident memory grows by.
+bool measureUndoMemory() {
+    ui::MainWindow window;
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return false;
+    ui::NumberField* field = window.fields()[0];
+    field->setFocus();
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(digits(1 << 20)));
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier); // the clipboard's own cost, once
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    const long before = bench::residentKb();
+    long most = before;
+    for (int round = 0; round < 1000; ++round) {
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        if (round % 100 == 99) {
+            QCoreApplication::processEvents();
+            most = std::max(most, bench::residentKb());
+        }
+    }
+    const double grownMiB = static_cast<double>(most - before) / 1024.0;
+    std::printf("1,000 rounds of a 1 MiB paste and Ctrl+Z: resident memory grew by at most "
+                "%.1f MiB (from %.1f MiB)\n",
+                grownMiB, static_cast<double>(before) / 1024.0);
+    std::fflush(stdout);
+    return field->text() == QStringLiteral("1");
 }
 
 } // namespace
@@ -160,17 +263,27 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     const bool foreign = arguments.removeAll(QStringLiteral("--foreign")) > 0;
+    const bool undoMemory = arguments.removeAll(QStringLiteral("--undo-memory")) > 0;
+    // Sizes in MiB, or in KiB with a "k": 1k, 1, 10, 50 by default.
     QList<qsizetype> sizes;
-    for (const QString& argument : arguments)
-        sizes.append(argument.toLongLong());
-    if (sizes.isEmpty())
-        sizes = {1, 10};
-    for (const qsizetype mebibytes : sizes) {
-        if (mebibytes <= 0 || !measure(mebibytes, foreign)) {
-            std::fprintf(stderr, "bench_long_text: the paste of %lld MiB failed\n",
-                         static_cast<long long>(mebibytes));
+    for (const QString& argument : arguments) {
+        if (argument.endsWith(u'k'))
+            sizes.append(argument.chopped(1).toLongLong() << 10);
+        else
+            sizes.append(argument.toLongLong() << 20);
+    }
+    if (sizes.isEmpty() && !undoMemory)
+        sizes = {qsizetype{1} << 10, qsizetype{1} << 20, qsizetype{10} << 20, qsizetype{50} << 20};
+    for (const qsizetype size : sizes) {
+        if (size <= 0 || !measure(size, foreign)) {
+            std::fprintf(stderr, "bench_long_text: the paste of %lld characters failed\n",
+                         static_cast<long long>(size));
             return 1;
         }
+    }
+    if (undoMemory && !measureUndoMemory()) {
+        std::fprintf(stderr, "bench_long_text: the rounds of paste and undo failed\n");
+        return 1;
     }
     return 0;
 }
