@@ -7,7 +7,7 @@
 #include "charts/chart_figures.h"
 #include "charts/draw_charts.h"
 #include "ui/main_window.h"
-#include "ui/number_field.h"
+#include "ui/field/number_field.h"
 
 #include <QApplication>
 #include <QTest>

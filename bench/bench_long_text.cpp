@@ -23,7 +23,7 @@
 
 #include "bench/resident_memory.h"
 #include "ui/main_window.h"
-#include "ui/number_field.h"
+#include "ui/field/number_field.h"
 
 #include <QApplication>
 #include <QClipboard>

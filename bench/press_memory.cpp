@@ -11,7 +11,7 @@
 #include "bench/resident_memory.h"
 #include "ui/flat_button.h"
 #include "ui/main_window.h"
-#include "ui/number_field.h"
+#include "ui/field/number_field.h"
 
 #include <QApplication>
 

@@ -1,8 +1,8 @@
 #include "ui/accessibility.h"
 
+#include "ui/field/number_field.h"
 #include "ui/main_window.h"
 #include "ui/main_window_accessible.h"
-#include "ui/number_field.h"
 #include "ui/number_field_accessible.h"
 
 #include <QAccessible>

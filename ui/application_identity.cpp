@@ -1,5 +1,6 @@
 #include "ui/application_identity.h"
 
+#include "ui/accessibility.h"
 #include "ui/fonts.h"
 #include "ui/icon_pixels.h"
 
@@ -23,6 +24,7 @@ void setApplicationFont(const WindowLayout& layout) {
 
 WindowLayout setUpApplication() {
     setApplicationIdentity();
+    installAccessibleInterfaces();
     WindowLayout layout = layoutForPrimaryScreen();
     setApplicationFont(layout);
     return layout;

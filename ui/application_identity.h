@@ -17,9 +17,10 @@ void setApplicationIdentity();
 void setApplicationFont(const WindowLayout& layout);
 
 // All of the application's set-up before its window, as the program and its
-// start-up probe both need it: the identity above, the window's layout fitted
-// to the primary screen and that layout's font for the application. Returns
-// the layout for the window.
+// start-up probe both need it: the identity above, what screen readers see
+// of the program's own widgets (installAccessibleInterfaces), the window's
+// layout fitted to the primary screen and that layout's font for the
+// application. Returns the layout for the window.
 WindowLayout setUpApplication();
 
 } // namespace ui

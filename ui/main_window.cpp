@@ -1,12 +1,11 @@
 #include "ui/main_window.h"
 
 #include "charts/draw_charts.h"
-#include "ui/accessibility.h"
 #include "ui/chart_description.h"
 #include "ui/error_report.h"
+#include "ui/field/number_field.h"
 #include "ui/flat_button.h"
 #include "ui/fonts.h"
-#include "ui/number_field.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -20,7 +19,6 @@ MainWindow::MainWindow(const WindowLayout& layout, QWidget* parent)
     : QAbstractScrollArea(parent)
     , m_layout(layout)
     , m_canvas(viewport()) {
-    installAccessibleInterfaces();
     setWindowTitle(QStringLiteral("Дивелан"));
     setFont(layoutFont(m_layout.fontFamily, m_layout.fontHeight));
     setFrameShape(QFrame::NoFrame);

@@ -1,9 +1,6 @@
 #include "ui/number_field_accessible.h"
 
-#include "ui/number_field.h"
-
-#include <QTextCursor>
-#include <QTextDocument>
+#include "ui/field/number_field.h"
 
 #include <algorithm>
 #include <climits>
@@ -175,23 +172,14 @@ int NumberFieldAccessible::characterCount() const {
 }
 
 QRect NumberFieldAccessible::characterRect(int offset) const {
-    const int inDocument = offset < characterCount() ? field()->documentPosition(offset) : -1;
-    if (offset < 0 || inDocument < 0) {
+    const QRect rect = field()->characterRect(offset);
+    if (rect.isEmpty())
         return {};
-    }
-    QTextCursor cursor(field()->document());
-    cursor.setPosition(inDocument);
-    QRect rect = field()->cursorRect(cursor);
-    rect.setWidth(field()->fontMetrics().horizontalAdvance(text(offset, offset + 1)));
-    return QRect(field()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+    return QRect(field()->mapToGlobal(rect.topLeft()), rect.size());
 }
 
 int NumberFieldAccessible::offsetAtPoint(const QPoint& point) const {
-    const QPoint local = field()->viewport()->mapFromGlobal(point);
-    if (!field()->viewport()->rect().contains(local)) {
-        return -1;
-    }
-    return static_cast<int>(field()->textPosition(field()->cursorForPosition(local).position()));
+    return static_cast<int>(field()->positionAt(field()->mapFromGlobal(point)));
 }
 
 void NumberFieldAccessible::scrollToSubstring(int startIndex, int /*endIndex*/) {

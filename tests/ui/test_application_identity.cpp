@@ -1,7 +1,7 @@
 #include "ui/application_identity.h"
+#include "ui/field/number_field.h"
 #include "ui/flat_button.h"
 #include "ui/main_window.h"
-#include "ui/number_field.h"
 #include "ui/window_layout.h"
 
 #include <QApplication>
@@ -64,7 +64,7 @@ void TestApplicationIdentity::oneFaceThroughout() {
     QCOMPARE(window.font(), font);
     for (const ui::NumberField* field : window.fields()) {
         QCOMPARE(field->font(), font);
-        QCOMPARE(field->document()->defaultFont(), font);
+        QCOMPARE(field->textArea()->font(), font); // what its text is drawn in
     }
     QVERIFY(window.drawButton()->font() != font);
     QMessageBox box(QMessageBox::Critical, QStringLiteral("t"), QStringLiteral("m"));

@@ -4,8 +4,8 @@
 
 #include "charts/chart_figures.h"
 #include "ui/chart_description.h"
+#include "ui/field/number_field.h"
 #include "ui/main_window.h"
-#include "ui/number_field.h"
 
 #include <QtTest>
 

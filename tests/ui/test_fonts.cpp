@@ -6,9 +6,9 @@
 // hold on both, so the window looks the same whatever the machine's fonts.
 
 #include "ui/application_identity.h"
+#include "ui/field/number_field.h"
 #include "ui/flat_button.h"
 #include "ui/main_window.h"
-#include "ui/number_field.h"
 
 #include <QApplication>
 #include <QtTest>

@@ -6,9 +6,9 @@
 // the axes fall between device pixels 2n - 1 and 2n; the slanted pie lines
 // are drawn with device pixels, not as a doubled picture.
 
+#include "ui/field/number_field.h"
 #include "ui/flat_button.h"
 #include "ui/main_window.h"
-#include "ui/number_field.h"
 #include "ui/window_layout.h"
 
 #include <QApplication>

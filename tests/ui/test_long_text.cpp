@@ -6,8 +6,8 @@
 // the whole text.
 
 #include "ui/accessibility.h"
-#include "ui/beep.h"
-#include "ui/number_field.h"
+#include "ui/field/beep.h"
+#include "ui/field/number_field.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include <functional>
 #include <random>
 
 using ui::NumberField;
@@ -70,7 +71,11 @@ const Key kKeys[] = {
 // (a triple click) and "middle:DX" click with the left or the middle button
 // DX pixels right of the cursor; anything else is a key, as QKeySequence
 // names it, with the text the X server sends along.
-void act(QPlainTextEdit* edit, const QString& action) {
+//
+// `edit` takes the keys, `area` the mouse, and `cursor` gives where the
+// cursor is drawn in `area`.
+void act(QWidget* edit, QWidget* area, const std::function<QRect()>& cursor,
+         const QString& action) {
     const QString argument = action.section(u':', 1);
     if (action.startsWith(QLatin1String("t:"))) {
         QTest::keyClicks(edit, argument);
@@ -78,8 +83,7 @@ void act(QPlainTextEdit* edit, const QString& action) {
     }
     if (action.contains(u':')) {
         const QString kind = action.section(u':', 0, 0);
-        const QPoint at = edit->cursorRect().center() + QPoint(argument.toInt(), 0);
-        QWidget* area = edit->viewport();
+        const QPoint at = cursor().center() + QPoint(argument.toInt(), 0);
         if (kind == QLatin1String("click") || kind == QLatin1String("shiftclick")) {
             QTest::mouseClick(area, Qt::LeftButton,
                               kind == QLatin1String("click") ? Qt::NoModifier : Qt::ShiftModifier,
@@ -103,6 +107,19 @@ void act(QPlainTextEdit* edit, const QString& action) {
     else if (key >= Qt::Key_A && key <= Qt::Key_Z)
         text = QChar(key - Qt::Key_A + 1); // a control character, with Ctrl
     QTest::sendKeyEvent(QTest::Click, edit, key, text, combination.keyboardModifiers());
+}
+
+void act(NumberField* field, const QString& action) {
+    QWidget* area = field->textArea();
+    act(
+        field, area,
+        [field, area] { return field->cursorRect().translated(area->mapFrom(field, QPoint())); },
+        action);
+}
+
+void act(QPlainTextEdit* edit, const QString& action) {
+    act(
+        edit, edit->viewport(), [edit] { return edit->cursorRect(); }, action);
 }
 
 QString keyName(const Key& key) {
@@ -262,7 +279,7 @@ void TestLongText::keysWorkAsOnTheWholeText() {
                   field->text().size(), textOf(reference).size());
         const QString difference = differenceFrom(reference, *field);
         QVERIFY2(difference.isEmpty(), qPrintable(difference + u' ' + where));
-        QVERIFY2(field->document()->characterCount() < kBoxLimit, qPrintable(where));
+        QVERIFY2(field->shownLength() < kBoxLimit, qPrintable(where));
     }
     QCOMPARE(m_beeps, 0);
 }
@@ -352,7 +369,7 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
         act(&reference, step);
         const QString difference = differenceFrom(reference, *field);
         QVERIFY2(difference.isEmpty(), qPrintable(difference + u' ' + where));
-        QVERIFY2(field->document()->characterCount() < kBoxLimit, qPrintable(where));
+        QVERIFY2(field->shownLength() < kBoxLimit, qPrintable(where));
     }
 }
 
@@ -363,16 +380,18 @@ void TestLongText::doubleClickSelectsTheWholeWord() {
     const QString digits(20000, u'4');
     field->setText(QStringLiteral("1 ") + digits + QStringLiteral(" 2"));
     field->select(10000, 10000);
-    QTest::mouseDClick(field->viewport(), Qt::LeftButton, {}, field->cursorRect().center());
+    QWidget* area = field->textArea();
+    const QPoint offset = area->mapFrom(field, QPoint());
+    QTest::mouseDClick(area, Qt::LeftButton, {}, field->cursorRect().center() + offset);
     QCOMPARE(field->selectionStart(), 2);
     QCOMPARE(field->selectionEnd(), 2 + digits.size());
 
     // A triple click takes the line.
     field->setText(QStringLiteral("1\n") + digits + QStringLiteral("\n2"));
     field->select(10000, 10000);
-    const QPoint at = field->cursorRect().center();
-    QTest::mouseDClick(field->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseClick(field->viewport(), Qt::LeftButton, {}, at);
+    const QPoint at = field->cursorRect().center() + offset;
+    QTest::mouseDClick(area, Qt::LeftButton, {}, at);
+    QTest::mouseClick(area, Qt::LeftButton, {}, at);
     QCOMPARE(field->selectionStart(), 2);
     QCOMPARE(field->selectionEnd(), 3 + digits.size());
 }
@@ -442,7 +461,7 @@ void TestLongText::boxHoldsOnlyAStretch() {
     QVERIFY(form.activate());
     NumberField* field = form.field;
     const auto holdsStretch = [field] {
-        return field->document()->characterCount() < kBoxLimit;
+        return field->shownLength() < kBoxLimit;
     };
 
     const QString eights(20000, u'8');

@@ -3,9 +3,9 @@
 // resizes and scrolling.
 
 #include "ui/error_report.h"
+#include "ui/field/number_field.h"
 #include "ui/flat_button.h"
 #include "ui/main_window.h"
-#include "ui/number_field.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 // The numeric field in a real shown window: typing and its beeps, stepping,
 // bringing into range when the focus leaves, and the spin buttons.
 
-#include "ui/beep.h"
-#include "ui/number_field.h"
+#include "ui/field/beep.h"
+#include "ui/field/number_field.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -128,7 +128,7 @@ void TestNumberField::newField() {
     QCOMPARE(field.property("minimum").toInt(), 1);
     QCOMPARE(field.property("maximum").toInt(), 10000);
     QCOMPARE(field.property("value").toInt(), 1);
-    QVERIFY(field.tabChangesFocus());
+    QCOMPARE(field.focusPolicy(), Qt::StrongFocus);
     QCOMPARE(upButton(&field)->focusPolicy(), Qt::NoFocus);
     QCOMPARE(downButton(&field)->focusPolicy(), Qt::NoFocus);
 }
@@ -214,16 +214,20 @@ void TestNumberField::showsOneLineAtWindowSize() {
     QVERIFY(pair.activate());
     NumberField* field = pair.first;
 
-    QVERIFY(!field->verticalScrollBar()->isVisible());
-    QVERIFY(!field->horizontalScrollBar()->isVisible());
-    QCOMPARE(field->lineWrapMode(), QPlainTextEdit::NoWrap);
+    for (const QScrollBar* bar : field->findChildren<QScrollBar*>())
+        QVERIFY(!bar->isVisible());
 
     // The line of text fits in the box, and the window's largest number fits
     // beside the buttons.
-    const QRect viewport = field->viewport()->geometry();
-    QVERIFY(QRect(QPoint(), viewport.size()).contains(field->cursorRect()));
+    const QRect viewport(field->textArea()->mapTo(field, QPoint()), field->textArea()->size());
+    QVERIFY(viewport.contains(field->cursorRect()));
     const int textWidth = field->fontMetrics().horizontalAdvance(field->text());
     QVERIFY2(viewport.width() > textWidth, qPrintable(QString::number(viewport.width())));
+    // A longer line runs on past the box, unwrapped.
+    const int lineTop = field->cursorRect().top();
+    field->setText(QStringLiteral("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15"));
+    QCOMPARE(field->cursorRect().top(), lineTop);
+    field->setText(QStringLiteral("10000"));
 
     for (QToolButton* button : {upButton(field), downButton(field)}) {
         QVERIFY(button->isVisible());
@@ -594,7 +598,7 @@ void TestNumberField::everyWayOfLeavingCounts() {
         QTest::keyClick(pair.first, Qt::Key_Backtab, Qt::ShiftModifier);
         break;
     case Leave::ClickOtherField:
-        QTest::mouseClick(pair.second->viewport(), Qt::LeftButton);
+        QTest::mouseClick(pair.second->textArea(), Qt::LeftButton);
         break;
     case Leave::PressOtherFieldButton:
         QTest::mouseClick(downButton(pair.second), Qt::LeftButton);
@@ -703,7 +707,7 @@ void TestNumberField::tabSelectsWholeText() {
 
     QTest::keyClick(pair.first, key, modifiers);
     QVERIFY(pair.second->hasFocus());
-    QCOMPARE(pair.second->textCursor().selectedText(), QStringLiteral("345"));
+    QCOMPARE(pair.second->selectedText(), QStringLiteral("345"));
     QCOMPARE(pair.first->text(), QStringLiteral("12"));
 
     // Typing then replaces the whole number.

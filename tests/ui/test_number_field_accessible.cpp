@@ -3,7 +3,7 @@
 // readable and editable and its two buttons as its only children.
 
 #include "ui/accessibility.h"
-#include "ui/number_field.h"
+#include "ui/field/number_field.h"
 
 #include <QAccessible>
 #include <QtTest>
@@ -142,7 +142,7 @@ void TestNumberFieldAccessible::textCanBeReadAndEdited() {
     text->selection(0, &start, &end);
     QCOMPARE(start, 1);
     QCOMPARE(end, 3);
-    QCOMPARE(field.textCursor().selectedText(), QStringLiteral("23"));
+    QCOMPARE(field.selectedText(), QStringLiteral("23"));
     text->removeSelection(0);
     QCOMPARE(text->selectionCount(), 0);
 

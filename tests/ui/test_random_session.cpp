@@ -22,14 +22,14 @@
 
 #include "charts/draw_charts.h"
 #include "charts/null_surface.h"
-#include "tests/ui/box_closer.h"
 #include "tests/support/foreign_owner.h"
+#include "tests/ui/box_closer.h"
 #include "tests/ui/random_texts.h"
-#include "ui/beep.h"
+#include "ui/field/beep.h"
+#include "ui/field/number_field.h"
+#include "ui/field/number_text.h"
 #include "ui/flat_button.h"
 #include "ui/main_window.h"
-#include "ui/number_field.h"
-#include "ui/field/number_text.h"
 
 // Mouse events go through the window system layer, as real ones do: to
 // whatever widget is at that point of the window, with double clicks
@@ -591,7 +591,7 @@ bool Session::step(int index, Kind kind) {
     }
     case Kind::FieldClick: {
         const std::size_t target = static_cast<std::size_t>(pick(5));
-        QWidget* area = m_fields[target]->viewport();
+        QWidget* area = m_fields[target]->textArea();
         const QPoint at(pick(std::max(area->width(), 1)), pick(std::max(area->height(), 1)));
         if (!inView(area, at)) {
             m_action = QStringLiteral("out of view");
@@ -618,7 +618,7 @@ bool Session::step(int index, Kind kind) {
         // Escape closes it again. (Left open, it would swallow the next click,
         // or take it for one of its items.)
         const std::size_t target = static_cast<std::size_t>(pick(5));
-        QWidget* area = m_fields[target]->viewport();
+        QWidget* area = m_fields[target]->textArea();
         if (!inView(area, area->rect().center())) {
             m_action = QStringLiteral("out of view");
             break;
@@ -825,8 +825,8 @@ bool Session::step(int index, Kind kind) {
 // drags, so all this does is select in the field pressed, which takes the
 // focus. False when a point is out of view, and nothing was done.
 bool Session::drag() {
-    QWidget* from = m_fields[static_cast<std::size_t>(pick(5))]->viewport();
-    QWidget* onto = m_fields[static_cast<std::size_t>(pick(5))]->viewport();
+    QWidget* from = m_fields[static_cast<std::size_t>(pick(5))]->textArea();
+    QWidget* onto = m_fields[static_cast<std::size_t>(pick(5))]->textArea();
     const QPoint start(pick(std::max(from->width(), 1)), pick(std::max(from->height(), 1)));
     const QPoint end(pick(std::max(onto->width(), 1)), pick(std::max(onto->height(), 1)));
     if (!inView(from, start) || !inView(onto, end)) {
@@ -866,7 +866,7 @@ bool Session::drag() {
 bool Session::pasteAtClick(const Before& before, std::array<QString, 5>& expected,
                            const QString& primary) {
     const std::size_t target = static_cast<std::size_t>(pick(5));
-    QWidget* area = m_fields[target]->viewport();
+    QWidget* area = m_fields[target]->textArea();
     const QPoint at(pick(std::max(area->width(), 1)), pick(std::max(area->height(), 1)));
     if (!inView(area, at)) {
         m_action += QStringLiteral(" out of view");
@@ -998,7 +998,7 @@ void TestRandomSession::sessionLeavesTheWindowWorking() {
     const auto& fields = window.fields();
     const std::array<QString, 5> values{"10", "20", "30", "40", "50"};
     for (std::size_t i = 0; i < fields.size(); ++i) {
-        QTest::mouseClick(fields[i]->viewport(), Qt::LeftButton);
+        QTest::mouseClick(fields[i]->textArea(), Qt::LeftButton);
         QTest::keyClick(fields[i], Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(fields[i], values[i]);
         QCOMPARE(fields[i]->text(), values[i]);

@@ -14,7 +14,7 @@ namespace ui {
 
 // The numeric field's text, its cursor and selection, and its undo history,
 // without any widget: the one place that holds them. The field's edit box
-// only ever shows a stretch of this text (see TextWindow).
+// only ever shows a stretch of this text (see TextStretch).
 //
 // Edits are made as Qt's edit box makes them, told apart by what made them
 // (Edit), so that undo merges them into the same steps and puts the cursor

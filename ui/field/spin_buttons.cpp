@@ -1,4 +1,4 @@
-#include "ui/spin_buttons.h"
+#include "ui/field/spin_buttons.h"
 
 #include <QToolButton>
 

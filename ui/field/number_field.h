@@ -1,45 +1,49 @@
 #pragma once
 
 #include "ui/field/field_text.h"
-#include "ui/spin_buttons.h"
+#include "ui/field/spin_buttons.h"
 
-#include <QPlainTextEdit>
+#include <QWidget>
 
 #include <cstdint>
 #include <memory>
 
-class QMimeData;
 class QMenu;
 
 namespace ui {
 
 class EditCommands;
+class FieldBox;
 class FieldKeys;
-class TextWindow;
+class TextStretch;
 
-// The numeric field of the window: an edit box holding a whole number as text,
-// with a pair of up and down buttons at its right edge. It stays a multi-line
-// box underneath (Ctrl+Enter breaks the line), but is laid out to show one
-// line legibly at 22 pixels high.
+// The numeric field of the window: an edit box holding a whole number as
+// text, with a pair of up and down buttons at its right edge. As Qt's spin
+// box composes its line edit, it composes a private edit box (FieldBox)
+// that shows the text, and holds the text itself, with its cursor and undo,
+// in a FieldText. The text may run to several lines (Ctrl+Enter breaks the
+// line), but the field shows one, legibly at 22 pixels high.
 //
-// The text is what the user typed; value() reads it as a number, falling back
-// to the minimum when it is not one. Typing only lets through characters that can
-// make up a number (beeping at the rest), the arrow keys and the buttons step
-// the value within minimum..maximum, and leaving the field for another
-// control brings an out-of-range number back to the nearer bound.
+// The text is what the user typed; value() reads it as a number, falling
+// back to the minimum when it is not one. Typing only lets through
+// characters that can make up a number (beeping at the rest), the arrow keys
+// and the buttons step the value within minimum..maximum, and leaving the
+// field for another control brings an out-of-range number back to the
+// nearer bound.
 //
 // Pastes take the clipboard's text, unfiltered, whatever its length; a paste
 // with nothing to paste does nothing. A text of megabytes costs the idle
 // window nothing: the edit box holds only the stretch of it around the
-// cursor (see TextWindow), and the whole is kept once, with its undo, in a
-// FieldText. Like
-// a classic edit box, the field neither starts nor accepts drags, so text
-// only ever enters the field that has the focus.
-class NumberField : public QPlainTextEdit {
+// cursor (see TextStretch). Like a classic edit box, the field neither
+// starts nor accepts drags, so text only ever enters the field that has the
+// focus. Positions count UTF-16 units of the whole text, a line break "\n"
+// being one.
+class NumberField : public QWidget {
     Q_OBJECT
     Q_PROPERTY(std::int32_t minimum READ minimum WRITE setMinimum)
     Q_PROPERTY(std::int32_t maximum READ maximum WRITE setMaximum)
-    Q_PROPERTY(std::int32_t value READ value WRITE setValue NOTIFY valueChanged)
+    Q_PROPERTY(std::int32_t value READ value WRITE setValue NOTIFY valueChanged USER true)
+    Q_PROPERTY(QString text READ text WRITE setText)
 
 public:
     explicit NumberField(QWidget* parent = nullptr);
@@ -55,30 +59,43 @@ public:
     // Writes `value`, brought into minimum..maximum, as the text.
     void setValue(std::int32_t value);
 
-    // The raw text, with a "\n" between lines.
+    // The raw text, with a "\n" between lines; a new text cannot be undone.
     QString text() const;
     void setText(const QString& text);
     // Its length, and `length` characters of it from `position`, without a
     // copy of the whole.
     qsizetype textLength() const;
     QString textAt(qsizetype position, qsizetype length) const;
-    // The cursor and the selection, counted in text().
+    // The cursor and the selection.
     qsizetype cursorPosition() const;
     qsizetype selectionStart() const;
     qsizetype selectionEnd() const;
-    // Selects from `anchor` to `position` (the cursor), counted in text().
+    QString selectedText() const;
+    // Selects from `anchor` to `position` (the cursor).
     void select(qsizetype anchor, qsizetype position);
-    // Replaces start..stop of text() with `text`, as a paste would.
+    // Replaces start..stop of the text with `text`, as a paste would; the
+    // two are taken in either order.
     void replace(qsizetype start, qsizetype stop, const QString& text);
-    // Where a position of text() lies in the edit box's document (-1 when
-    // past the stretch it holds of a long text), and back.
-    int documentPosition(qsizetype position) const;
-    qsizetype textPosition(int documentPosition) const;
+
+    // Where the text is shown and takes the mouse.
+    QWidget* textArea() const;
+    // The cursor, and the character at `position`, as drawn, in the field's
+    // coordinates; empty when not in view.
+    QRect cursorRect() const;
+    QRect characterRect(qsizetype position) const;
+    // The position nearest to `point` (in the field's coordinates), or -1
+    // when it is not over the text area.
+    qsizetype positionAt(const QPoint& point) const;
+    void ensureCursorVisible();
+    // How much of the text the edit box holds.
+    qsizetype shownLength() const;
+
     // The edit box's menu, its commands working on the whole text.
     QMenu* createStandardContextMenu();
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
     // Names the field for screen readers, and its up and down buttons after it.
     void setAccessibleFieldName(const QString& name);
@@ -93,20 +110,14 @@ signals:
     void valueChanged(std::int32_t value);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    bool canInsertFromMimeData(const QMimeData* source) const override;
-    void insertFromMimeData(const QMimeData* source) override;
-    QMimeData* createMimeDataFromSelection() const override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void stepBy(std::int32_t delta);
@@ -114,9 +125,13 @@ private:
     void bringIntoRange();
     void takeFocusFromButton();
     void noteTextChanged();
+    void showContextMenu(const QPoint& globalPos);
+    void showSelection(bool shown);
+    int frameWidth() const;
 
     FieldText m_text; // the text, the cursor's last edit and the undo history
-    TextWindow* m_window = nullptr;
+    FieldBox* m_box = nullptr;
+    TextStretch* m_stretch = nullptr;
     EditCommands* m_commands = nullptr;
     std::unique_ptr<FieldKeys> m_keys;
     SpinButtons m_buttons;

@@ -1,7 +1,7 @@
-#include "ui/edit_commands.h"
+#include "ui/field/edit_commands.h"
 
 #include "ui/field/text_navigation.h"
-#include "ui/text_window.h"
+#include "ui/field/text_stretch.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -67,41 +67,41 @@ void offerAsPrimary(const QString& selected) {
 
 } // namespace
 
-EditCommands::EditCommands(TextWindow& window, QObject* parent)
+EditCommands::EditCommands(TextStretch& stretch, QObject* parent)
     : QObject(parent)
-    , m_window(window) {}
+    , m_stretch(stretch) {}
 
 bool EditCommands::handleKey(const QKeyEvent* event) {
     if (event->matches(QKeySequence::Undo)) {
-        m_window.undo();
+        m_stretch.undo();
         return true;
     }
     if (event->matches(QKeySequence::Redo)) {
-        m_window.redo();
+        m_stretch.redo();
         return true;
     }
     if (event->matches(QKeySequence::SelectAll)) {
-        m_window.selectAll();
-        offerAsPrimary(m_window.selectedText());
+        m_stretch.selectAll();
+        offerAsPrimary(m_stretch.selectedText());
         return true;
     }
-    if (m_window.holdsWholeText())
+    if (m_stretch.holdsWholeText())
         return false;
     return collapseKey(event) || moveKey(event) || deleteKey(event);
 }
 
 bool EditCommands::collapseKey(const QKeyEvent* event) {
     // Left and Right take the cursor to the selection's start or end.
-    const qsizetype anchor = m_window.anchor();
-    const qsizetype position = m_window.position();
-    if (anchor == position || m_window.reachable(anchor))
+    const qsizetype anchor = m_stretch.anchor();
+    const qsizetype position = m_stretch.position();
+    if (anchor == position || m_stretch.reachable(anchor))
         return false;
     if (event->matches(QKeySequence::MoveToPreviousChar)) {
-        m_window.select(std::min(anchor, position), std::min(anchor, position));
+        m_stretch.select(std::min(anchor, position), std::min(anchor, position));
         return true;
     }
     if (event->matches(QKeySequence::MoveToNextChar)) {
-        m_window.select(std::max(anchor, position), std::max(anchor, position));
+        m_stretch.select(std::max(anchor, position), std::max(anchor, position));
         return true;
     }
     return false;
@@ -111,21 +111,21 @@ bool EditCommands::moveKey(const QKeyEvent* event) {
     for (const Motion& motion : kMotions) {
         if (!event->matches(motion.key))
             continue;
-        const qsizetype target = motion.target(m_window.text().buffer(), m_window.position());
-        if (m_window.reachable(target))
+        const qsizetype target = motion.target(m_stretch.text().buffer(), m_stretch.position());
+        if (m_stretch.reachable(target))
             return false;
-        m_window.select(motion.select ? m_window.anchor() : target, target);
+        m_stretch.select(motion.select ? m_stretch.anchor() : target, target);
         if (motion.select)
-            offerAsPrimary(m_window.selectedText());
+            offerAsPrimary(m_stretch.selectedText());
         return true;
     }
     return false;
 }
 
 bool EditCommands::deleteKey(const QKeyEvent* event) {
-    const TextBuffer& text = m_window.text().buffer();
-    const qsizetype position = m_window.position();
-    const qsizetype anchor = m_window.anchor();
+    const TextBuffer& text = m_stretch.text().buffer();
+    const qsizetype position = m_stretch.position();
+    const qsizetype anchor = m_stretch.anchor();
     qsizetype target = position;
     if (event->matches(QKeySequence::DeleteEndOfLine)) {
         target = lineEnd(text, position); // from the anchor, if there is a selection
@@ -136,20 +136,20 @@ bool EditCommands::deleteKey(const QKeyEvent* event) {
     } else {
         return false;
     }
-    if (m_window.reachable(target) && m_window.reachable(anchor))
+    if (m_stretch.reachable(target) && m_stretch.reachable(anchor))
         return false;
-    m_window.replace(std::min(anchor, target), std::max(anchor, target), QString());
+    m_stretch.replace(std::min(anchor, target), std::max(anchor, target), QString());
     return true;
 }
 
 bool EditCommands::extendClickSelection(bool wholeLine) {
-    qsizetype start = std::min(m_window.anchor(), m_window.position());
-    qsizetype stop = std::max(m_window.anchor(), m_window.position());
-    const bool pastStart = !m_window.reachable(start);
-    const bool pastEnd = !m_window.reachable(stop);
+    qsizetype start = std::min(m_stretch.anchor(), m_stretch.position());
+    qsizetype stop = std::max(m_stretch.anchor(), m_stretch.position());
+    const bool pastStart = !m_stretch.reachable(start);
+    const bool pastEnd = !m_stretch.reachable(stop);
     if (start == stop || (!pastStart && !pastEnd))
         return false;
-    const TextBuffer& text = m_window.text().buffer();
+    const TextBuffer& text = m_stretch.text().buffer();
     if (wholeLine) {
         selectLine(start);
         return true;
@@ -158,14 +158,14 @@ bool EditCommands::extendClickSelection(bool wholeLine) {
         start = runStart(text, start + 1);
     if (pastEnd)
         stop = runEnd(text, stop - 1);
-    m_window.select(start, stop);
+    m_stretch.select(start, stop);
     return true;
 }
 
 void EditCommands::selectLine(qsizetype position) {
     // As the box selects a line: with its line break, if it has one.
-    const TextBuffer& text = m_window.text().buffer();
-    m_window.select(lineStart(text, position), std::min(lineEnd(text, position) + 1, text.size()));
+    const TextBuffer& text = m_stretch.text().buffer();
+    m_stretch.select(lineStart(text, position), std::min(lineEnd(text, position) + 1, text.size()));
 }
 
 void EditCommands::pressed(QPlainTextEdit& edit, QPoint at) {
@@ -181,8 +181,8 @@ void EditCommands::pressed(QPlainTextEdit& edit, QPoint at) {
 void EditCommands::doubleClicked(const QMouseEvent* event) {
     m_wordClick.reset();
     if (extendClickSelection(false))
-        m_wordClick = WordClick{std::min(m_window.anchor(), m_window.position()), event->position(),
-                                event->timestamp()};
+        m_wordClick = WordClick{std::min(m_stretch.anchor(), m_stretch.position()),
+                                event->position(), event->timestamp()};
 }
 
 bool EditCommands::tripleClicked(const QMouseEvent* event) {
@@ -197,7 +197,7 @@ bool EditCommands::tripleClicked(const QMouseEvent* event) {
         (event->position() - click.at).manhattanLength() >= hints->startDragDistance())
         return false;
     selectLine(click.position);
-    offerAsPrimary(m_window.selectedText());
+    offerAsPrimary(m_stretch.selectedText());
     return true;
 }
 
@@ -209,15 +209,15 @@ void EditCommands::takeOverMenu(QMenu* menu) {
             QObject::connect(action, &QAction::triggered, action, command);
         }
     };
-    const bool selected = m_window.anchor() != m_window.position();
-    takeOver("edit-undo", m_window.canUndo(), [this] { m_window.undo(); });
-    takeOver("edit-redo", m_window.canRedo(), [this] { m_window.redo(); });
+    const bool selected = m_stretch.anchor() != m_stretch.position();
+    takeOver("edit-undo", m_stretch.canUndo(), [this] { m_stretch.undo(); });
+    takeOver("edit-redo", m_stretch.canRedo(), [this] { m_stretch.redo(); });
     takeOver("edit-cut", selected, [this] {
         QGuiApplication::clipboard()->setMimeData(selection());
-        m_window.replaceSelection({});
+        m_stretch.replaceSelection({});
     });
-    takeOver("edit-delete", selected, [this] { m_window.replaceSelection({}); });
-    takeOver("select-all", m_window.text().size() > 0, [this] { m_window.selectAll(); });
+    takeOver("edit-delete", selected, [this] { m_stretch.replaceSelection({}); });
+    takeOver("select-all", m_stretch.text().size() > 0, [this] { m_stretch.selectAll(); });
 }
 
 void EditCommands::paste(const QMimeData* source) {
@@ -225,11 +225,11 @@ void EditCommands::paste(const QMimeData* source) {
         return;
     const QString pasted = source->text();
     if (!pasted.isEmpty())
-        m_window.replaceSelection(pasted);
+        m_stretch.replaceSelection(pasted);
 }
 
 QMimeData* EditCommands::selection() const {
-    return textData(m_window.selectedText());
+    return textData(m_stretch.selectedText());
 }
 
 } // namespace ui

@@ -1,4 +1,4 @@
-#include "ui/text_window.h"
+#include "ui/field/text_stretch.h"
 
 #include "ui/field/text_navigation.h"
 
@@ -26,7 +26,7 @@ constexpr qsizetype kMargin = 256;
 
 } // namespace
 
-TextWindow::TextWindow(QPlainTextEdit* edit, FieldText& text)
+TextStretch::TextStretch(QPlainTextEdit* edit, FieldText& text)
     : QObject(edit)
     , m_edit(edit)
     , m_text(text) {
@@ -34,14 +34,14 @@ TextWindow::TextWindow(QPlainTextEdit* edit, FieldText& text)
     m_edit->document()->setUndoRedoEnabled(false);
     m_text.setText(boxText(0, boxLength()));
     m_length = m_text.size();
-    connect(m_edit->document(), &QTextDocument::contentsChange, this, &TextWindow::mirror);
+    connect(m_edit->document(), &QTextDocument::contentsChange, this, &TextStretch::mirror);
 }
 
-qsizetype TextWindow::boxLength() const {
+qsizetype TextStretch::boxLength() const {
     return m_edit->document()->characterCount() - 1; // less the closing separator
 }
 
-QString TextWindow::boxText(qsizetype from, qsizetype length) const {
+QString TextStretch::boxText(qsizetype from, qsizetype length) const {
     if (length <= 0)
         return {};
     QTextCursor cursor(m_edit->document());
@@ -51,16 +51,16 @@ QString TextWindow::boxText(qsizetype from, qsizetype length) const {
     return cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
-void TextWindow::setText(QStringView text) {
+void TextStretch::setText(QStringView text) {
     m_text.setText(documentText(text));
     show(m_text.size(), m_text.size(), Scroll::ToCursor);
 }
 
-qsizetype TextWindow::position() const {
+qsizetype TextStretch::position() const {
     return m_start + m_edit->textCursor().position();
 }
 
-qsizetype TextWindow::anchor() const {
+qsizetype TextStretch::anchor() const {
     const QTextCursor cursor = m_edit->textCursor();
     if (m_outsideAnchor && cursor.hasSelection()) {
         const qsizetype edge = *m_outsideAnchor < m_start ? 0 : m_length;
@@ -70,18 +70,18 @@ qsizetype TextWindow::anchor() const {
     return m_start + cursor.anchor();
 }
 
-QString TextWindow::selectedText() const {
+QString TextStretch::selectedText() const {
     const qsizetype a = anchor();
     const qsizetype p = position();
     return m_text.mid(std::min(a, p), std::abs(a - p));
 }
 
-void TextWindow::select(qsizetype anchor, qsizetype position) {
+void TextStretch::select(qsizetype anchor, qsizetype position) {
     show(std::clamp<qsizetype>(anchor, 0, m_text.size()),
          std::clamp<qsizetype>(position, 0, m_text.size()), Scroll::ToCursor);
 }
 
-void TextWindow::selectAll() {
+void TextStretch::selectAll() {
     // As the box does it: the anchor at the start, the cursor at the end.
     if (holdsWholeText())
         m_edit->selectAll();
@@ -89,50 +89,50 @@ void TextWindow::selectAll() {
         select(0, m_text.size());
 }
 
-void TextWindow::replace(qsizetype start, qsizetype stop, const QString& with) {
+void TextStretch::replace(qsizetype start, qsizetype stop, const QString& with) {
     // Only a paste puts text in here; the rest take it away.
     m_text.replace(start, stop, with,
                    with.isEmpty() ? FieldText::Edit::Command : FieldText::Edit::Paste);
     show(start + with.size(), start + with.size(), Scroll::ToCursor);
 }
 
-void TextWindow::replaceText(qsizetype start, qsizetype stop, const QString& with) {
+void TextStretch::replaceText(qsizetype start, qsizetype stop, const QString& with) {
     start = std::clamp<qsizetype>(start, 0, m_text.size());
     replace(start, std::clamp<qsizetype>(stop, start, m_text.size()), documentText(with));
 }
 
-int TextWindow::boxPosition(qsizetype position) const {
+int TextStretch::boxPosition(qsizetype position) const {
     const qsizetype inBox = position - m_start;
     return inBox < 0 || inBox > m_length ? -1 : static_cast<int>(inBox);
 }
 
-void TextWindow::replaceSelection(const QString& with) {
+void TextStretch::replaceSelection(const QString& with) {
     const qsizetype a = anchor();
     const qsizetype p = position();
     replace(std::min(a, p), std::max(a, p), documentText(with));
 }
 
-void TextWindow::undo() {
+void TextStretch::undo() {
     if (m_text.undo())
         show(m_text.cursor(), m_text.cursor(), Scroll::ToCursor);
 }
 
-void TextWindow::redo() {
+void TextStretch::redo() {
     if (m_text.redo())
         show(m_text.cursor(), m_text.cursor(), Scroll::ToCursor);
 }
 
-TextWindow::Event::Event(TextWindow& window, FieldText::Edit source)
-    : m_window(window) {
-    m_window.beginEvent(source);
+TextStretch::EditScope::EditScope(TextStretch& stretch, FieldText::Edit source)
+    : m_stretch(stretch) {
+    m_stretch.beginScope(source);
 }
 
-TextWindow::Event::~Event() {
-    m_window.endEvent();
+TextStretch::EditScope::~EditScope() {
+    m_stretch.endScope();
 }
 
-void TextWindow::beginEvent(FieldText::Edit source) {
-    if (m_events++ > 0)
+void TextStretch::beginScope(FieldText::Edit source) {
+    if (m_scopes++ > 0)
         return;
     m_source = source;
     const QTextCursor cursor = m_edit->textCursor();
@@ -140,15 +140,15 @@ void TextWindow::beginEvent(FieldText::Edit source) {
     m_boxSelectionEnd = cursor.selectionEnd();
 }
 
-void TextWindow::endEvent() {
-    if (--m_events > 0)
+void TextStretch::endScope() {
+    if (--m_scopes > 0)
         return;
     m_source = FieldText::Edit::Command;
     m_boxSelectionStart = m_boxSelectionEnd = -1;
     follow();
 }
 
-void TextWindow::mirror(int position, int removed, int added) {
+void TextStretch::mirror(int position, int removed, int added) {
     if (m_showing)
         return;
     // Qt may count the document's closing separator into the change; what
@@ -187,7 +187,7 @@ void TextWindow::mirror(int position, int removed, int added) {
     m_text.replace(start, stop, inserted, single && selected ? FieldText::Edit::Command : m_source);
 }
 
-void TextWindow::show(qsizetype anchor, qsizetype position, Scroll scroll) {
+void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll) {
     const qsizetype size = m_text.size();
     qsizetype start = 0;
     qsizetype stop = size;
@@ -229,7 +229,7 @@ void TextWindow::show(qsizetype anchor, qsizetype position, Scroll scroll) {
         bar->setValue(bar->value() + m_edit->cursorRect().left() - cursorX);
 }
 
-void TextWindow::follow() {
+void TextStretch::follow() {
     const QTextCursor cursor = m_edit->textCursor();
     if (m_outsideAnchor) {
         const qsizetype edge = *m_outsideAnchor < m_start ? 0 : m_length;
@@ -245,7 +245,7 @@ void TextWindow::follow() {
         show(anchor(), position(), Scroll::Keep);
 }
 
-bool TextWindow::reachable(qsizetype position) const {
+bool TextStretch::reachable(qsizetype position) const {
     return (position > m_start || position == 0) &&
            (position < end() || position == m_text.size()) && position >= m_start &&
            position <= end();

@@ -14,7 +14,7 @@ class QPlainTextEdit;
 
 namespace ui {
 
-class TextWindow;
+class TextStretch;
 
 // The numeric field's editing commands that work on its whole text rather
 // than on the stretch of it that its edit box holds: undo and redo, select
@@ -26,7 +26,7 @@ class TextWindow;
 // field behaves as Qt's edit box does.
 class EditCommands : public QObject {
 public:
-    EditCommands(TextWindow& window, QObject* parent);
+    EditCommands(TextStretch& stretch, QObject* parent);
 
     // False when the key is the edit box's own business.
     bool handleKey(const QKeyEvent* event);
@@ -64,7 +64,7 @@ private:
         quint64 time;
     };
 
-    TextWindow& m_window;
+    TextStretch& m_stretch;
     std::optional<WordClick> m_wordClick;
 };
 

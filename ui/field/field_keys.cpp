@@ -1,7 +1,7 @@
-#include "ui/field_keys.h"
+#include "ui/field/field_keys.h"
 
-#include "ui/beep.h"
-#include "ui/edit_commands.h"
+#include "ui/field/beep.h"
+#include "ui/field/edit_commands.h"
 #include "ui/field/typed_text.h"
 
 #include <QInputMethodEvent>

@@ -23,9 +23,9 @@ namespace ui {
 // Positions here count in the whole text. While the selection reaches past
 // the stretch, the box's own selection ends at the stretch's edge, so that
 // it shows what can be seen of it.
-class TextWindow : public QObject {
+class TextStretch : public QObject {
 public:
-    TextWindow(QPlainTextEdit* edit, FieldText& text);
+    TextStretch(QPlainTextEdit* edit, FieldText& text);
 
     const FieldText& text() const { return m_text; }
     // The cursor goes to the end; what was there cannot be undone.
@@ -57,18 +57,19 @@ public:
     void undo();
     void redo();
 
-    // Brackets an event handed to the edit box: what the box changes during
-    // it is repeated on the text (as typing, or as one command), and the
-    // stretch follows the cursor afterwards.
-    class Event {
+    // Brackets an event that may change the text: what the box changes
+    // during it is made on the text too (as `source` makes it), and the
+    // stretch follows the cursor afterwards. Scopes nest; the outermost
+    // counts.
+    class EditScope {
     public:
-        Event(TextWindow& window, FieldText::Edit source);
-        ~Event();
-        Event(const Event&) = delete;
-        Event& operator=(const Event&) = delete;
+        EditScope(TextStretch& stretch, FieldText::Edit source);
+        ~EditScope();
+        EditScope(const EditScope&) = delete;
+        EditScope& operator=(const EditScope&) = delete;
 
     private:
-        TextWindow& m_window;
+        TextStretch& m_stretch;
     };
 
 private:
@@ -77,8 +78,8 @@ private:
     void mirror(int position, int removed, int added);
     void show(qsizetype anchor, qsizetype position, Scroll scroll);
     void follow();
-    void beginEvent(FieldText::Edit source);
-    void endEvent();
+    void beginScope(FieldText::Edit source);
+    void endScope();
     qsizetype end() const { return m_start + m_length; }
     qsizetype boxLength() const;
     QString boxText(qsizetype from, qsizetype length) const;
@@ -90,8 +91,8 @@ private:
     // The anchor, while it lies past the stretch's edge.
     std::optional<qsizetype> m_outsideAnchor;
     FieldText::Edit m_source = FieldText::Edit::Command;
-    int m_events = 0;
-    // The box's selection when the event began, while the anchor lay outside.
+    int m_scopes = 0;
+    // The box's selection when the scope began, while the anchor lay outside.
     qsizetype m_boxSelectionStart = -1;
     qsizetype m_boxSelectionEnd = -1;
     bool m_showing = false; // the box is being given a stretch, not edited

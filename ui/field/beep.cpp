@@ -1,4 +1,4 @@
-#include "ui/beep.h"
+#include "ui/field/beep.h"
 
 #include <QApplication>
 

@@ -1,0 +1,109 @@
+#include "ui/field/field_box.h"
+
+#include "ui/field/edit_commands.h"
+#include "ui/field/field_keys.h"
+#include "ui/field/text_stretch.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+#include <optional>
+
+namespace ui {
+
+namespace {
+
+// The text of an 11-pixel font is 13 pixels high and the box has about 18
+// inside its frame: the usual 4-pixel margin would cut the line.
+constexpr int kDocumentMargin = 2;
+
+} // namespace
+
+FieldText::Edit FieldBox::editOf(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return FieldKeys::historySource(*static_cast<const QKeyEvent*>(event));
+    case QEvent::InputMethod:
+        return FieldText::Edit::Typing;
+    default:
+        return FieldText::Edit::Command;
+    }
+}
+
+FieldBox::FieldBox(QWidget* field, int rightMargin)
+    : QPlainTextEdit(field) {
+    setViewportMargins(0, 0, rightMargin, 0);
+    setFocusProxy(field);
+    setFrameShape(QFrame::NoFrame); // the field draws the frame, with its focus
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setWordWrapMode(QTextOption::NoWrap);
+    document()->setDocumentMargin(kDocumentMargin);
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+}
+
+void FieldBox::setCommands(TextStretch* stretch, EditCommands* commands) {
+    m_stretch = stretch;
+    m_commands = commands;
+}
+
+bool FieldBox::event(QEvent* event) {
+    std::optional<TextStretch::EditScope> scope;
+    if (m_stretch != nullptr)
+        scope.emplace(*m_stretch, editOf(event));
+    return QPlainTextEdit::event(event);
+}
+
+bool FieldBox::viewportEvent(QEvent* event) {
+    // The mouse, the wheel and the box's drag timer reach the box here.
+    std::optional<TextStretch::EditScope> scope;
+    if (m_stretch != nullptr)
+        scope.emplace(*m_stretch, FieldText::Edit::Command);
+    return QPlainTextEdit::viewportEvent(event);
+}
+
+void FieldBox::mousePressEvent(QMouseEvent* event) {
+    if (m_commands->tripleClicked(event)) {
+        event->accept();
+        return;
+    }
+    const bool plain =
+        event->button() == Qt::LeftButton && !event->modifiers().testFlag(Qt::ShiftModifier);
+    if (plain)
+        m_commands->pressed(*this, event->position().toPoint());
+    QPlainTextEdit::mousePressEvent(event);
+    if (plain && textCursor().hasSelection()) // the third press of a triple click
+        m_commands->extendClickSelection(true);
+}
+
+void FieldBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        m_commands->doubleClicked(event);
+}
+
+void FieldBox::contextMenuEvent(QContextMenuEvent* event) {
+    emit menuRequested(event->globalPos());
+}
+
+bool FieldBox::canInsertFromMimeData(const QMimeData* source) const {
+    // The offer is enough; the text itself may be a long transfer.
+    return source != nullptr && source->hasText();
+}
+
+void FieldBox::insertFromMimeData(const QMimeData* source) {
+    // Every paste comes here: the keys, the menu, the middle button. Qt 6.4's
+    // own handling crashes on a clipboard that nobody owns, whose offer is
+    // empty.
+    m_commands->paste(source);
+}
+
+QMimeData* FieldBox::createMimeDataFromSelection() const {
+    return m_commands->selection();
+}
+
+} // namespace ui

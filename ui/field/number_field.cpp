@@ -1,0 +1,330 @@
+#include "ui/field/number_field.h"
+
+#include "ui/field/edit_commands.h"
+#include "ui/field/field_box.h"
+#include "ui/field/field_keys.h"
+#include "ui/field/text_stretch.h"
+
+#include <QFocusEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextBlock>
+#include <QToolButton>
+
+#include <bit>
+#include <optional>
+
+namespace ui {
+
+NumberField::NumberField(QWidget* parent)
+    : QWidget(parent)
+    , m_buttons(this) {
+    // As a spin box: the field holds the focus and passes the box its keys.
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_MacShowFocusRect);
+    setBackgroundRole(QPalette::Base);
+    setAcceptDrops(false);
+    m_box = new FieldBox(this, SpinButtons::Width);
+    m_buttons.up()->raise(); // over the box
+    m_buttons.down()->raise();
+    m_stretch = new TextStretch(m_box, m_text);
+    m_commands = new EditCommands(*m_stretch, this);
+    m_box->setCommands(m_stretch, m_commands);
+    FieldBox* box = m_box;
+    m_keys = std::make_unique<FieldKeys>(
+        *m_box, *m_commands, [box](QKeyEvent* event) { box->handle(event); },
+        [box](QInputMethodEvent* event) { box->handle(event); });
+    connect(m_box, &FieldBox::menuRequested, this, &NumberField::showContextMenu);
+
+    connect(m_buttons.up(), &QToolButton::pressed, this, &NumberField::takeFocusFromButton);
+    connect(m_buttons.down(), &QToolButton::pressed, this, &NumberField::takeFocusFromButton);
+    connect(m_buttons.up(), &QToolButton::clicked, this, &NumberField::stepUp);
+    connect(m_buttons.down(), &QToolButton::clicked, this, &NumberField::stepDown);
+
+    setText(QString::number(m_minimum));
+    connect(m_box, &QPlainTextEdit::textChanged, this, &NumberField::noteTextChanged);
+    showSelection(false);
+}
+
+NumberField::~NumberField() {
+    // The box goes first, while the text it shows is still there.
+    m_box->setCommands(nullptr, nullptr);
+    m_stretch = nullptr; // goes with the box
+    delete m_box;
+}
+
+void NumberField::noteTextChanged() {
+    const std::int32_t now = value();
+    if (now != m_lastValue) {
+        m_lastValue = now;
+        emit valueChanged(now);
+    }
+}
+
+void NumberField::setMinimum(std::int32_t minimum) {
+    m_minimum = minimum;
+    noteTextChanged(); // text that is no number now reads as the new minimum
+}
+
+void NumberField::setMaximum(std::int32_t maximum) {
+    m_maximum = maximum;
+}
+
+std::int32_t NumberField::value() const {
+    return m_text.number().value_or(m_minimum);
+}
+
+void NumberField::setValue(std::int32_t value) {
+    setText(QString::number(bounded(value)));
+}
+
+QString NumberField::text() const {
+    return m_text.toString();
+}
+
+void NumberField::setText(const QString& text) {
+    m_stretch->setText(text);
+}
+
+qsizetype NumberField::textLength() const {
+    return m_text.size();
+}
+
+QString NumberField::textAt(qsizetype position, qsizetype length) const {
+    return m_text.mid(position, length);
+}
+
+qsizetype NumberField::cursorPosition() const {
+    return m_stretch->position();
+}
+
+qsizetype NumberField::selectionStart() const {
+    return std::min(m_stretch->anchor(), m_stretch->position());
+}
+
+qsizetype NumberField::selectionEnd() const {
+    return std::max(m_stretch->anchor(), m_stretch->position());
+}
+
+QString NumberField::selectedText() const {
+    return m_stretch->selectedText();
+}
+
+void NumberField::select(qsizetype anchor, qsizetype position) {
+    m_stretch->select(anchor, position);
+}
+
+void NumberField::replace(qsizetype start, qsizetype stop, const QString& text) {
+    m_stretch->replaceText(std::min(start, stop), std::max(start, stop), text);
+}
+
+void NumberField::selectAll() {
+    m_stretch->selectAll();
+}
+
+QWidget* NumberField::textArea() const {
+    return m_box->viewport();
+}
+
+QRect NumberField::cursorRect() const {
+    return m_box->cursorRect().translated(m_box->viewport()->mapTo(this, QPoint()));
+}
+
+QRect NumberField::characterRect(qsizetype position) const {
+    const int inBox = position < m_text.size() ? m_stretch->boxPosition(position) : -1;
+    if (position < 0 || inBox < 0 || inBox >= m_stretch->stretchLength())
+        return {};
+    QTextCursor cursor(m_box->document());
+    cursor.setPosition(inBox);
+    QRect rect = m_box->cursorRect(cursor);
+    rect.setWidth(m_box->fontMetrics().horizontalAdvance(m_text.mid(position, 1)));
+    return rect.translated(m_box->viewport()->mapTo(this, QPoint()));
+}
+
+qsizetype NumberField::positionAt(const QPoint& point) const {
+    const QPoint local = m_box->viewport()->mapFrom(this, point);
+    if (!m_box->viewport()->rect().contains(local))
+        return -1;
+    return m_stretch->stretchStart() + m_box->cursorForPosition(local).position();
+}
+
+void NumberField::ensureCursorVisible() {
+    m_box->ensureCursorVisible();
+}
+
+qsizetype NumberField::shownLength() const {
+    return m_box->document()->characterCount() - 1;
+}
+
+int NumberField::frameWidth() const {
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    return style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+}
+
+QSize NumberField::sizeHint() const {
+    // Room for about seven digits and the buttons, one line high.
+    const QFontMetrics metrics = fontMetrics();
+    const int frame = 2 * frameWidth();
+    const int margin = 2 * int(m_box->document()->documentMargin());
+    return {7 * metrics.horizontalAdvance(u'0') + margin + frame + SpinButtons::Width,
+            metrics.height() + margin + frame};
+}
+
+QSize NumberField::minimumSizeHint() const {
+    const int frame = 2 * frameWidth();
+    return {SpinButtons::Width + frame + fontMetrics().horizontalAdvance(u'0'),
+            fontMetrics().height() + frame};
+}
+
+QVariant NumberField::inputMethodQuery(Qt::InputMethodQuery query) const {
+    return m_box->inputMethodQuery(query);
+}
+
+void NumberField::stepUp() {
+    stepBy(1);
+}
+
+void NumberField::stepDown() {
+    stepBy(-1);
+}
+
+void NumberField::stepBy(std::int32_t delta) {
+    // Wrap in 32 bits before the clamp: INT32_MAX + 1 is INT32_MIN, which the
+    // clamp then raises to the minimum.
+    const auto sum = static_cast<std::uint32_t>(value()) + static_cast<std::uint32_t>(delta);
+    setValue(std::bit_cast<std::int32_t>(sum));
+}
+
+std::int32_t NumberField::bounded(std::int32_t value) const {
+    // Checked one after the other rather than std::clamp, which would be
+    // undefined if the maximum were set below the minimum; the minimum wins then.
+    if (value < m_minimum)
+        return m_minimum;
+    if (value > m_maximum)
+        return m_maximum;
+    return value;
+}
+
+void NumberField::bringIntoRange() {
+    const auto parsed = m_text.number();
+    // Text that is not a number, or a number in range, stays as typed.
+    if (parsed && bounded(*parsed) != *parsed)
+        setValue(*parsed);
+}
+
+void NumberField::takeFocusFromButton() {
+    // The button has no focus of its own; pressing it still counts as
+    // entering this field, so the field that had the focus checks its range.
+    // Qt's focus on click would reach the field through the parent chain for a
+    // mouse press, but not for a press made by click() or accessibility.
+    setFocus(Qt::MouseFocusReason);
+}
+
+bool NumberField::event(QEvent* event) {
+    // Every event that reaches the field itself: what the box does during it
+    // is made on the whole text, and the stretch follows the cursor.
+    if (m_stretch == nullptr) // still being made
+        return QWidget::event(event);
+    const TextStretch::EditScope scope(*m_stretch, FieldBox::editOf(event));
+    if (event->type() == QEvent::ShortcutOverride)
+        return m_box->handle(event); // the box's own keys go before the window's shortcuts
+    return QWidget::event(event);
+}
+
+void NumberField::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+        stepBy(key == Qt::Key_Up ? 1 : -1);
+        event->accept();
+        return;
+    }
+    m_keys->keyPress(event);
+}
+
+void NumberField::inputMethodEvent(QInputMethodEvent* event) {
+    m_keys->inputMethod(event);
+}
+
+void NumberField::focusInEvent(QFocusEvent* event) {
+    m_box->handle(event);
+    showSelection(true);
+    update(); // the frame shows the focus
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        selectAll();
+}
+
+void NumberField::focusOutEvent(QFocusEvent* event) {
+    // Another window or a popup taking over is not leaving the field: the user
+    // comes back to it as it was.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        bringIntoRange();
+    m_box->handle(event);
+    // As Qt's line edit: the selection is not shown while the focus is
+    // elsewhere, and comes back with it.
+    if (reason != Qt::PopupFocusReason)
+        showSelection(false);
+    update();
+}
+
+void NumberField::showSelection(bool shown) {
+    QPalette palette = this->palette();
+    if (!shown) {
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::Highlight, palette.color(group, QPalette::Base));
+            palette.setColor(group, QPalette::HighlightedText,
+                             palette.color(group, QPalette::Text));
+        }
+    }
+    m_box->setPalette(palette);
+}
+
+void NumberField::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_box != nullptr)
+        showSelection(hasFocus());
+}
+
+void NumberField::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int frame = frameWidth();
+    const QRect inside = rect().adjusted(frame, frame, -frame, -frame);
+    m_box->setGeometry(inside);
+    m_buttons.place(inside);
+}
+
+void NumberField::paintEvent(QPaintEvent* /*event*/) {
+    // The frame of a line edit, which the style draws with the focus.
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    option.initFrom(this);
+    option.lineWidth = frameWidth();
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+}
+
+void NumberField::setAccessibleFieldName(const QString& name) {
+    setAccessibleName(name);
+    m_buttons.nameAfter(name);
+}
+
+QMenu* NumberField::createStandardContextMenu() {
+    QMenu* menu = m_box->createStandardContextMenu();
+    m_commands->takeOverMenu(menu);
+    return menu;
+}
+
+void NumberField::showContextMenu(const QPoint& globalPos) {
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+} // namespace ui
