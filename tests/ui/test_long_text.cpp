@@ -12,12 +12,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 #include <random>
 
 using ui::NumberField;
@@ -69,16 +71,35 @@ const Key kKeys[] = {
 // One step of a scripted session, done to the field or to the reference:
 // "t:TEXT" types; "click:DX", "shiftclick:DX", "dclick:DX", "tclick:DX"
 // (a triple click) and "middle:DX" click with the left or the middle button
-// DX pixels right of the cursor; anything else is a key, as QKeySequence
-// names it, with the text the X server sends along.
+// DX pixels right of the cursor; "menu:NAME" triggers the context menu's
+// action of that name (edit-cut, edit-copy, edit-paste, edit-delete,
+// edit-undo, edit-redo, select-all); "reader:A,B,TEXT" has a screen reader
+// replace A..B with TEXT; anything else is a key, as QKeySequence names it,
+// with the text the X server sends along.
 //
-// `edit` takes the keys, `area` the mouse, and `cursor` gives where the
-// cursor is drawn in `area`.
+// `edit` takes the keys, `area` the mouse, `cursor` gives where the cursor
+// is drawn in `area`, and `menu` makes the context menu.
 void act(QWidget* edit, QWidget* area, const std::function<QRect()>& cursor,
-         const QString& action) {
+         const std::function<QMenu*()>& menu, const QString& action) {
     const QString argument = action.section(u':', 1);
     if (action.startsWith(QLatin1String("t:"))) {
         QTest::keyClicks(edit, argument);
+        return;
+    }
+    if (action.startsWith(QLatin1String("menu:"))) {
+        const std::unique_ptr<QMenu> shown(menu());
+        QAction* command = shown->findChild<QAction*>(argument);
+        QVERIFY2(command != nullptr, qPrintable(action));
+        if (command->isEnabled())
+            command->trigger();
+        return;
+    }
+    if (action.startsWith(QLatin1String("reader:"))) {
+        QAccessibleEditableTextInterface* reader =
+            QAccessible::queryAccessibleInterface(edit)->editableTextInterface();
+        QVERIFY2(reader != nullptr, qPrintable(action));
+        reader->replaceText(argument.section(u',', 0, 0).toInt(),
+                            argument.section(u',', 1, 1).toInt(), argument.section(u',', 2));
         return;
     }
     if (action.contains(u':')) {
@@ -114,12 +135,13 @@ void act(NumberField* field, const QString& action) {
     act(
         field, area,
         [field, area] { return field->cursorRect().translated(area->mapFrom(field, QPoint())); },
-        action);
+        [field] { return field->createStandardContextMenu(); }, action);
 }
 
 void act(QPlainTextEdit* edit, const QString& action) {
     act(
-        edit, edit->viewport(), [edit] { return edit->cursorRect(); }, action);
+        edit, edit->viewport(), [edit] { return edit->cursorRect(); },
+        [edit] { return edit->createStandardContextMenu(); }, action);
 }
 
 QString keyName(const Key& key) {
@@ -152,6 +174,11 @@ QString differenceFrom(const QPlainTextEdit& reference, const NumberField& field
             .arg(expected.selectionStart())
             .arg(expected.selectionEnd());
     return {};
+}
+
+// `step` `count` times over.
+QString times(const QString& step, int count) {
+    return step.repeated(count);
 }
 
 // Runs of one kind of character, some far longer than the box's stretch.
@@ -213,6 +240,7 @@ private:
 };
 
 void TestLongText::init() {
+    ui::installAccessibleInterfaces();
     m_beeps = 0;
     ui::setBeepHandler([this] { ++m_beeps; });
 }
@@ -324,6 +352,56 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
         << lines << 6002 << "tclick:-4 | Ctrl+X | Ctrl+Z";
     QTest::newRow("a middle click pastes the primary selection")
         << word << 6000 << "primary:42 | middle:-30 | t:1 | Ctrl+Z | middle:-10";
+
+    // Characters of more than one code unit: three e with a combining acute,
+    // two thumbs up with a skin tone. Qt's box restores five Deletes at once.
+    const QString marks = QStringLiteral("12e\u0301e\u0301e\u0301\U0001F44D\U0001F3FD"
+                                         "\U0001F44D\U0001F3FD 34 ");
+    const QString deletes = QStringLiteral("Ctrl+Home | Right | Right") + times(" | Del", 5);
+    QTest::newRow("Deletes of many-unit characters undone as one, held whole")
+        << marks + QString(3000 - marks.size(), u'5') << 0 << deletes + " | Ctrl+Z";
+    QTest::newRow("Deletes of many-unit characters undone as one, in a stretch")
+        << marks + QString(100000, u'5') << 0 << deletes + " | Ctrl+Z | Ctrl+Shift+Z";
+    QTest::newRow("mixed deletions undone three times")
+        << QStringLiteral("123 45-6 ").repeated(334).left(3000) << 3000
+        << times("Ctrl+Left | ", 30) + times(times("Backspace | ", 20) + times("Del | ", 20), 3) +
+               times("Ctrl+Shift+Left | ", 3) +
+               "Backspace | Ctrl+Shift+Home | Del | Ctrl+Z | Ctrl+Z | Ctrl+Z";
+    const QString twoLines = QString(6000, u'1') + QStringLiteral("\n") + QString(10, u'2');
+    QTest::newRow("the page keys go to the other line")
+        << twoLines << 3000
+        << "PgDown | PgUp | Shift+PgDown | Shift+PgUp | Ctrl+End | PgUp | PgDown";
+    QTest::newRow("the page keys select to the other line")
+        << twoLines << 3000
+        << "Shift+PgDown | Shift+PgUp | Ctrl+End | Shift+PgUp | Backspace | Ctrl+Z";
+    QTest::newRow("the page keys held whole")
+        << QStringLiteral("5-5 5\n12\n345 6") << 3 << "PgDown | PgDown | PgUp | Shift+PgUp | PgUp";
+    QTest::newRow("the menu's commands")
+        << word << 6000
+        << "Ctrl+Shift+Left | menu:edit-cut | menu:edit-undo | menu:edit-redo | menu:edit-undo | "
+           "menu:edit-copy | menu:select-all | menu:edit-delete | menu:edit-undo | Left | "
+           "menu:edit-paste | menu:edit-undo";
+    QTest::newRow("the menu's commands, held whole")
+        << QStringLiteral("5-5 5 12") << 4
+        << "Shift+Left | menu:edit-cut | menu:edit-undo | menu:edit-copy | menu:select-all | "
+           "menu:edit-delete | menu:edit-undo | menu:edit-paste";
+    QTest::newRow("an empty paste over a selection")
+        << word << 6000 << "clip: | Shift+Left | Shift+Left | Ctrl+V | Ctrl+Z | menu:edit-paste";
+    // Pairs at odd places: the stretch's two edges fall inside pairs.
+    const QString pairs = QStringLiteral("\U0001F600"
+                                         "1")
+                              .repeated(4000);
+    QTest::newRow("surrogate pairs at the stretch's edges")
+        << pairs << 6002
+        << "Shift+Home | Backspace | Ctrl+Z | Shift+End | t:5 | Ctrl+Z | Right | Left | Del | "
+           "Ctrl+Z | Ctrl+A | Ctrl+C | Shift+Left | Ctrl+End | Left | Backspace | Ctrl+Home | Del";
+    QTest::newRow("a screen reader's replace, its end before its start")
+        << word << 100 << "reader:6005,6000,77 | Ctrl+Z | Ctrl+Z | reader:2,1,- | Ctrl+Z";
+    QTest::newRow("a screen reader's replace around the cursor, held whole")
+        << QStringLiteral("5-5 5 12") << 4 << "Shift+Left | reader:5,2,9\n8 | Ctrl+Z | Ctrl+Z";
+    QTest::newRow("a double click on a long word in a long text")
+        << QString(50000, u'1') + u' ' + QString(3000, u'4') + u' ' + QString(47000, u'1') << 51500
+        << "dclick:-10 | Ctrl+C | dclick:5 | Ctrl+Shift+Right";
 }
 
 void TestLongText::actionsWorkAsOnTheWholeText() {
@@ -334,10 +412,15 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
     Form form;
     QVERIFY(form.activate());
     NumberField* field = form.field;
+    // Set up as the field's box: its font, no wrap, its margin and the size
+    // of its text area, so a page is one line there as in the field.
     QPlainTextEdit reference;
     reference.setLineWrapMode(QPlainTextEdit::NoWrap);
     reference.setFont(field->font());
-    reference.resize(300, 40);
+    reference.document()->setDocumentMargin(2);
+    reference.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    reference.resize(field->textArea()->size() + QSize(2, 2) * reference.frameWidth());
     reference.show();
     reference.setPlainText(text);
     field->setText(text);
@@ -348,7 +431,8 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
     // Nothing on offer would crash Qt's own edit box.
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("0"));
-    if (clipboard->supportsSelection())
+    const bool primary = clipboard->supportsSelection();
+    if (primary)
         clipboard->setText(QStringLiteral("0"), QClipboard::Selection);
 
     QStringList done;
@@ -365,11 +449,41 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
             clipboard->setText(step.mid(8), QClipboard::Selection);
             continue;
         }
+        // Each starts from the same clipboard and primary selection, and
+        // must leave the same there.
+        const QString clipboardBefore = clipboard->text();
+        const QString primaryBefore = primary ? clipboard->text(QClipboard::Selection) : QString();
         act(field, step);
+        const QString fieldClipboard = clipboard->text();
+        const QString fieldPrimary = primary ? clipboard->text(QClipboard::Selection) : QString();
+        clipboard->setText(clipboardBefore);
+        if (primary)
+            clipboard->setText(primaryBefore, QClipboard::Selection);
         act(&reference, step);
         const QString difference = differenceFrom(reference, *field);
         QVERIFY2(difference.isEmpty(), qPrintable(difference + u' ' + where));
+        QVERIFY2(fieldClipboard == clipboard->text(),
+                 qPrintable(QStringLiteral("the clipboard holds %1 characters, not %2 ")
+                                .arg(fieldClipboard.size())
+                                .arg(clipboard->text().size()) +
+                            where));
+        if (primary) {
+            const QString expected = clipboard->text(QClipboard::Selection);
+            QVERIFY2(fieldPrimary == expected,
+                     qPrintable(QStringLiteral("the primary selection holds %1 characters, not %2 ")
+                                    .arg(fieldPrimary.size())
+                                    .arg(expected.size()) +
+                                where));
+        }
         QVERIFY2(field->shownLength() < kBoxLimit, qPrintable(where));
+        // The stretch never cuts a surrogate pair.
+        for (const qsizetype edge :
+             {field->shownStart(), field->shownStart() + field->shownLength()})
+            QVERIFY2(
+                edge == 0 || edge >= field->textLength() ||
+                    !field->textAt(edge, 1)[0].isLowSurrogate(),
+                qPrintable(QStringLiteral("the stretch's edge %1 is inside a pair ").arg(edge) +
+                           where));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "ui/field/text_stretch.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -71,7 +72,7 @@ EditCommands::EditCommands(TextStretch& stretch, QObject* parent)
     : QObject(parent)
     , m_stretch(stretch) {}
 
-bool EditCommands::handleKey(const QKeyEvent* event) {
+bool EditCommands::handleKey(QKeyEvent* event) {
     if (event->matches(QKeySequence::Undo)) {
         m_stretch.undo();
         return true;
@@ -87,7 +88,117 @@ bool EditCommands::handleKey(const QKeyEvent* event) {
     }
     if (m_stretch.holdsWholeText())
         return false;
-    return collapseKey(event) || moveKey(event) || deleteKey(event);
+    if (collapseKey(event) || moveKey(event) || deleteKey(event) || pageKey(event))
+        return true;
+    // The box holds only a stretch: it may have only the keys it can do as
+    // well there as on the whole text. Any other is refused, rather than
+    // let it act on a part of the text.
+    if (!boxMayTake(*event))
+        event->ignore();
+    return !boxMayTake(*event);
+}
+
+bool EditCommands::boxMayTake(const QKeyEvent& event) {
+    // Those whose reach the commands above have checked, and those that work
+    // on the selection (which the box takes from the whole text).
+    static const QKeySequence::StandardKey keys[] = {
+        QKeySequence::MoveToNextChar,
+        QKeySequence::MoveToPreviousChar,
+        QKeySequence::SelectNextChar,
+        QKeySequence::SelectPreviousChar,
+        QKeySequence::MoveToStartOfLine,
+        QKeySequence::MoveToEndOfLine,
+        QKeySequence::MoveToStartOfBlock,
+        QKeySequence::MoveToEndOfBlock,
+        QKeySequence::SelectStartOfLine,
+        QKeySequence::SelectEndOfLine,
+        QKeySequence::SelectStartOfBlock,
+        QKeySequence::SelectEndOfBlock,
+        QKeySequence::MoveToNextWord,
+        QKeySequence::MoveToPreviousWord,
+        QKeySequence::SelectNextWord,
+        QKeySequence::SelectPreviousWord,
+        QKeySequence::MoveToStartOfDocument,
+        QKeySequence::MoveToEndOfDocument,
+        QKeySequence::SelectStartOfDocument,
+        QKeySequence::SelectEndOfDocument,
+        QKeySequence::Delete,
+        QKeySequence::DeleteStartOfWord,
+        QKeySequence::DeleteEndOfWord,
+        QKeySequence::DeleteEndOfLine,
+        QKeySequence::Copy,
+        QKeySequence::Cut,
+        QKeySequence::Paste,
+    };
+    for (const QKeySequence::StandardKey key : keys) {
+        if (event.matches(key))
+            return true;
+    }
+    // Backspace, with or without Shift, as the box takes it.
+    return event.key() == Qt::Key_Backspace &&
+           (event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
+}
+
+bool EditCommands::pageKey(const QKeyEvent* event) {
+    // The field shows one line: Page Down and Page Up go to the next line
+    // and the one before, where the cursor stands across from where it was,
+    // as the box takes them; on the last (or first) line they do nothing.
+    const bool down = event->matches(QKeySequence::MoveToNextPage) ||
+                      event->matches(QKeySequence::SelectNextPage);
+    const bool up = event->matches(QKeySequence::MoveToPreviousPage) ||
+                    event->matches(QKeySequence::SelectPreviousPage);
+    if (!down && !up)
+        return false;
+    const bool select = event->matches(QKeySequence::SelectNextPage) ||
+                        event->matches(QKeySequence::SelectPreviousPage);
+    const TextBuffer& text = m_stretch.text().buffer();
+    const qsizetype position = m_stretch.position();
+    const qsizetype start = lineStart(text, position);
+    const qsizetype end = lineEnd(text, position);
+    if ((down && end == text.size()) || (up && start == 0))
+        return true;
+    const qsizetype targetStart = down ? end + 1 : lineStart(text, start - 1);
+    const qsizetype targetEnd = down ? lineEnd(text, end + 1) : start - 1;
+    // As the box's cursor, the field keeps where across the line it stood
+    // for as long as it only moves up and down.
+    const QFontMetricsF metrics(m_stretch.font());
+    const qreal targetWidth = widthOf(metrics, text, targetStart, targetEnd, -1);
+    const qreal x = m_pageColumn && m_pageColumn->position == position
+                        ? m_pageColumn->x
+                        : widthOf(metrics, text, start, position, targetWidth);
+    const qsizetype target = nearestTo(metrics, text, x, targetStart, targetEnd);
+    m_pageColumn = PageColumn{target, x};
+    m_stretch.select(select ? m_stretch.anchor() : target, target);
+    if (select)
+        offerAsPrimary(m_stretch.selectedText());
+    return true;
+}
+
+qreal EditCommands::widthOf(const QFontMetricsF& metrics, const TextBuffer& text, qsizetype from,
+                            qsizetype to, qreal enough) {
+    // Measured a piece at a time, and no further than `enough` (when it is
+    // not negative): a line may be megabytes long.
+    constexpr qsizetype piece = 4096;
+    qreal sum = 0;
+    for (qsizetype at = from; at < to && (enough < 0 || sum <= enough); at += piece)
+        sum += metrics.horizontalAdvance(text.mid(at, std::min(piece, to - at)));
+    return sum;
+}
+
+qsizetype EditCommands::nearestTo(const QFontMetricsF& metrics, const TextBuffer& text, qreal x,
+                                  qsizetype from, qsizetype to) {
+    // The nearest place between characters (a surrogate pair being one).
+    qreal left = 0;
+    qsizetype at = from;
+    while (at < to) {
+        const qsizetype step = text.at(at).isHighSurrogate() && at + 1 < to ? 2 : 1;
+        const qreal right = left + metrics.horizontalAdvance(text.mid(at, step));
+        if (right > x)
+            return x - left <= right - x ? at : at + step;
+        left = right;
+        at += step;
+    }
+    return to;
 }
 
 bool EditCommands::collapseKey(const QKeyEvent* event) {
@@ -162,6 +273,11 @@ bool EditCommands::extendClickSelection(bool wholeLine) {
     return true;
 }
 
+void EditCommands::extendLineSelection() {
+    if (extendClickSelection(true))
+        offerAsPrimary(m_stretch.selectedText());
+}
+
 void EditCommands::selectLine(qsizetype position) {
     // As the box selects a line: with its line break, if it has one.
     const TextBuffer& text = m_stretch.text().buffer();
@@ -180,9 +296,12 @@ void EditCommands::pressed(QPlainTextEdit& edit, QPoint at) {
 
 void EditCommands::doubleClicked(const QMouseEvent* event) {
     m_wordClick.reset();
-    if (extendClickSelection(false))
+    if (extendClickSelection(false)) {
         m_wordClick = WordClick{std::min(m_stretch.anchor(), m_stretch.position()),
                                 event->position(), event->timestamp()};
+        // The box offered only what it holds of the word.
+        offerAsPrimary(m_stretch.selectedText());
+    }
 }
 
 bool EditCommands::tripleClicked(const QMouseEvent* event) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QFontMetricsF;
 class QKeyEvent;
 class QMenu;
 class QMimeData;
@@ -14,6 +15,7 @@ class QPlainTextEdit;
 
 namespace ui {
 
+class TextBuffer;
 class TextStretch;
 
 // The numeric field's editing commands that work on its whole text rather
@@ -28,11 +30,16 @@ class EditCommands : public QObject {
 public:
     EditCommands(TextStretch& stretch, QObject* parent);
 
-    // False when the key is the edit box's own business.
-    bool handleKey(const QKeyEvent* event);
+    // False when the key is the edit box's own business. While the box
+    // holds only a stretch, only keys from a list are: the others are worked
+    // out on the whole text, or refused (and ignored).
+    bool handleKey(QKeyEvent* event);
     // After the box has taken a word (a double click) or a line (a triple
     // click): takes the rest of it past the stretch. False when there was none.
     bool extendClickSelection(bool wholeLine);
+    // As extendClickSelection(true), and offers the line as the primary
+    // selection when it ran past the stretch.
+    void extendLineSelection();
     // Before a plain press at `at` reaches the box: a press in the selection
     // would start dragging it; here, as in a classic edit box, it places the
     // cursor.
@@ -56,6 +63,14 @@ private:
     bool collapseKey(const QKeyEvent* event);
     bool moveKey(const QKeyEvent* event);
     bool deleteKey(const QKeyEvent* event);
+    bool pageKey(const QKeyEvent* event);
+    static bool boxMayTake(const QKeyEvent& event);
+    // How wide from..to of `text` is, measured until it passes `enough`
+    // (unless that is negative), and the place in from..to nearest to `x`.
+    static qreal widthOf(const QFontMetricsF& metrics, const TextBuffer& text, qsizetype from,
+                         qsizetype to, qreal enough);
+    static qsizetype nearestTo(const QFontMetricsF& metrics, const TextBuffer& text, qreal x,
+                               qsizetype from, qsizetype to);
     void selectLine(qsizetype position);
 
     struct WordClick {
@@ -64,8 +79,16 @@ private:
         quint64 time;
     };
 
+    // Where across its line the cursor stood before Page Up or Page Down
+    // took it to `position`.
+    struct PageColumn {
+        qsizetype position;
+        qreal x;
+    };
+
     TextStretch& m_stretch;
     std::optional<WordClick> m_wordClick;
+    std::optional<PageColumn> m_pageColumn;
 };
 
 } // namespace ui

@@ -77,7 +77,7 @@ void FieldBox::mousePressEvent(QMouseEvent* event) {
         m_commands->pressed(*this, event->position().toPoint());
     QPlainTextEdit::mousePressEvent(event);
     if (plain && textCursor().hasSelection()) // the third press of a triple click
-        m_commands->extendClickSelection(true);
+        m_commands->extendLineSelection();
 }
 
 void FieldBox::mouseDoubleClickEvent(QMouseEvent* event) {

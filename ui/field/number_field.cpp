@@ -120,7 +120,7 @@ void NumberField::select(qsizetype anchor, qsizetype position) {
 }
 
 void NumberField::replace(qsizetype start, qsizetype stop, const QString& text) {
-    m_stretch->replaceText(std::min(start, stop), std::max(start, stop), text);
+    m_stretch->replaceFromOutside(std::min(start, stop), std::max(start, stop), text);
 }
 
 void NumberField::selectAll() {
@@ -155,6 +155,10 @@ qsizetype NumberField::positionAt(const QPoint& point) const {
 
 void NumberField::ensureCursorVisible() {
     m_box->ensureCursorVisible();
+}
+
+qsizetype NumberField::shownStart() const {
+    return m_stretch->stretchStart();
 }
 
 qsizetype NumberField::shownLength() const {

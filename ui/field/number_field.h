@@ -73,8 +73,9 @@ public:
     QString selectedText() const;
     // Selects from `anchor` to `position` (the cursor).
     void select(qsizetype anchor, qsizetype position);
-    // Replaces start..stop of the text with `text`, as a paste would; the
-    // two are taken in either order.
+    // Replaces start..stop of the text with `text`, as Qt's box takes a
+    // screen reader's edit: the two are taken in either order, and the
+    // cursor and the selection stay with the text around them.
     void replace(qsizetype start, qsizetype stop, const QString& text);
 
     // Where the text is shown and takes the mouse.
@@ -87,7 +88,9 @@ public:
     // when it is not over the text area.
     qsizetype positionAt(const QPoint& point) const;
     void ensureCursorVisible();
-    // How much of the text the edit box holds.
+    // Where the stretch of the text that the edit box holds starts, and how
+    // long it is.
+    qsizetype shownStart() const;
     qsizetype shownLength() const;
 
     // The edit box's menu, its commands working on the whole text.

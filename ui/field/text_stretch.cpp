@@ -96,9 +96,27 @@ void TextStretch::replace(qsizetype start, qsizetype stop, const QString& with) 
     show(start + with.size(), start + with.size(), Scroll::ToCursor);
 }
 
-void TextStretch::replaceText(qsizetype start, qsizetype stop, const QString& with) {
+void TextStretch::replaceFromOutside(qsizetype start, qsizetype stop, const QString& with) {
+    // As Qt's box takes a screen reader's edit: the range is removed as one
+    // step and the text put in as typing, by a cursor of the reader's own, so
+    // the user's cursor and anchor only move with the text around them.
     start = std::clamp<qsizetype>(start, 0, m_text.size());
-    replace(start, std::clamp<qsizetype>(stop, start, m_text.size()), documentText(with));
+    stop = std::clamp<qsizetype>(stop, start, m_text.size());
+    const QString inserted = documentText(with);
+    const auto moved = [&](qsizetype at) {
+        if (at > start)
+            at = at >= stop ? at - (stop - start) : start;
+        return at >= start ? at + inserted.size() : at;
+    };
+    const qsizetype anchor = moved(this->anchor());
+    const qsizetype position = moved(this->position());
+    m_text.replace(start, stop, {}, FieldText::Edit::Command);
+    m_text.replace(start, start, inserted, FieldText::Edit::Typing);
+    show(anchor, position, Scroll::ToCursor);
+}
+
+QFont TextStretch::font() const {
+    return m_edit->font();
 }
 
 int TextStretch::boxPosition(qsizetype position) const {

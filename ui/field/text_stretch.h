@@ -2,6 +2,7 @@
 
 #include "ui/field/field_text.h"
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 
@@ -33,6 +34,8 @@ public:
     bool holdsWholeText() const { return m_start == 0 && m_length == m_text.size(); }
     // How much of the text the box holds.
     qsizetype stretchLength() const { return m_length; }
+    // The font the box shows the text in.
+    QFont font() const;
     // Where the box's stretch starts in the text.
     qsizetype stretchStart() const { return m_start; }
     // Where `position` lies in the box, or -1 if past its stretch.
@@ -46,8 +49,10 @@ public:
     // An edit of the field's own (a paste, a cut, a deletion), undone as one.
     void replaceSelection(const QString& with);
     void replace(qsizetype start, qsizetype stop, const QString& with);
-    // As replace(), with any range and any line breaks.
-    void replaceText(qsizetype start, qsizetype stop, const QString& with);
+    // A screen reader's edit, of any range (clamped) and any line breaks:
+    // the range goes as one step, the text comes in as typing, and the
+    // cursor and anchor move only with the text around them.
+    void replaceFromOutside(qsizetype start, qsizetype stop, const QString& with);
     // Whether the edit box can take the cursor to `position` by itself: within
     // the stretch, and not at an edge past which the text goes on.
     bool reachable(qsizetype position) const;
