@@ -4,7 +4,7 @@
 #include "ui/chart_description.h"
 #include "ui/error_report.h"
 #include "ui/field/number_field.h"
-#include "ui/flat_button.h"
+#include "ui/draw_button.h"
 #include "ui/fonts.h"
 
 #include <QPainter>
@@ -32,7 +32,7 @@ MainWindow::MainWindow(const WindowLayout& layout, QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     // The button first, then the fields, each stacked above the one before.
-    m_drawButton = new FlatButton(viewport());
+    m_drawButton = new DrawButton(viewport());
     m_drawButton->setText(QStringLiteral("Построить"));
     m_drawButton->setFont(layoutFont(m_layout.buttonFontFamily, m_layout.buttonFontHeight));
 
@@ -47,7 +47,7 @@ MainWindow::MainWindow(const WindowLayout& layout, QWidget* parent)
         }
     }
 
-    connect(m_drawButton, &FlatButton::clicked, this, &MainWindow::drawCharts);
+    connect(m_drawButton, &DrawButton::clicked, this, &MainWindow::drawCharts);
 
     // Position and outer size come from the layout; move() places the frame
     // where there is one. Without a window manager the client area is the

@@ -10,7 +10,7 @@
 
 namespace ui {
 
-class FlatButton;
+class DrawButton;
 class NumberField;
 
 // The program's one window: five numeric fields down the right-hand side,
@@ -36,7 +36,7 @@ public:
 
     // The five fields, top to bottom; a press reads value i from field i.
     const std::array<NumberField*, 5>& fields() const { return m_fields; }
-    FlatButton* drawButton() const { return m_drawButton; }
+    DrawButton* drawButton() const { return m_drawButton; }
 
     const charts::ChartFigures& figures() const { return m_figures; }
     const canvas::CanvasSurface& canvas() const { return m_canvas; }
@@ -68,7 +68,7 @@ private:
     charts::ChartFigures m_figures;
     canvas::CanvasSurface m_canvas;
     std::array<NumberField*, 5> m_fields{};
-    FlatButton* m_drawButton = nullptr;
+    DrawButton* m_drawButton = nullptr;
     bool m_outerSizeFitted = false;
 };
 

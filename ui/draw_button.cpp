@@ -1,4 +1,4 @@
-#include "ui/flat_button.h"
+#include "ui/draw_button.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -16,7 +16,7 @@ constexpr int VerticalPadding = 4;
 
 } // namespace
 
-FlatButton::FlatButton(QWidget* parent)
+DrawButton::DrawButton(QWidget* parent)
     : QAbstractButton(parent) {
     setFocusPolicy(Qt::NoFocus);
     setBackgroundRole(QPalette::Button);
@@ -24,7 +24,7 @@ FlatButton::FlatButton(QWidget* parent)
     pinColours();
 }
 
-void FlatButton::pinColours() {
+void DrawButton::pinColours() {
     // The classic light panel on every theme: a black caption on a dark
     // theme's face would be all but unreadable, so the face and its bevel are
     // pinned with it (black on this face is about 18:1).
@@ -37,18 +37,18 @@ void FlatButton::pinColours() {
     setPalette(colours);
 }
 
-QSize FlatButton::sizeHint() const {
+QSize DrawButton::sizeHint() const {
     const QFontMetrics metrics = fontMetrics();
     return QSize(metrics.horizontalAdvance(text()) + 2 * HorizontalPadding,
                  metrics.height() + 2 * VerticalPadding)
         .expandedTo(minimumSizeHint());
 }
 
-QSize FlatButton::minimumSizeHint() const {
+QSize DrawButton::minimumSizeHint() const {
     return QSize(23, 22);
 }
 
-bool FlatButton::event(QEvent* event) {
+bool DrawButton::event(QEvent* event) {
     // QAbstractButton turns an '&' in the caption into a mnemonic shortcut;
     // the draw button is clicked with the mouse only.
     if (event->type() == QEvent::Shortcut) {
@@ -59,15 +59,15 @@ bool FlatButton::event(QEvent* event) {
 
 // Skip QAbstractButton's Space/Enter handling: even a programmatically
 // focused draw button must not click from the keyboard.
-void FlatButton::keyPressEvent(QKeyEvent* event) {
+void DrawButton::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void FlatButton::keyReleaseEvent(QKeyEvent* event) {
+void DrawButton::keyReleaseEvent(QKeyEvent* event) {
     QWidget::keyReleaseEvent(event);
 }
 
-void FlatButton::paintEvent(QPaintEvent* /*event*/) {
+void DrawButton::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const QPalette& colours = palette();
     const bool sunken = isDown();

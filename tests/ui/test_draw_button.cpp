@@ -1,11 +1,11 @@
-#include "ui/flat_button.h"
+#include "ui/draw_button.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
-using ui::FlatButton;
+using ui::DrawButton;
 
 namespace {
 
@@ -24,7 +24,7 @@ enum class Gesture {
 struct Scene {
     QWidget window;
     QLineEdit* field = new QLineEdit(QStringLiteral("12.5"), &window);
-    FlatButton* button = new FlatButton(&window);
+    DrawButton* button = new DrawButton(&window);
 
     Scene() {
         window.resize(240, 120);
@@ -47,7 +47,7 @@ struct Scene {
 
 } // namespace
 
-class TestFlatButton : public QObject {
+class TestDrawButton : public QObject {
     Q_OBJECT
 
 private slots:
@@ -57,7 +57,7 @@ private slots:
     void paintsRaisedAndPressedPanel();
 };
 
-void TestFlatButton::mouseGestures_data() {
+void TestDrawButton::mouseGestures_data() {
     QTest::addColumn<Gesture>("gesture");
     QTest::addColumn<int>("clicks");
 
@@ -69,13 +69,13 @@ void TestFlatButton::mouseGestures_data() {
     QTest::newRow("double click from the window system") << Gesture::DoubleClickWindow << 2;
 }
 
-void TestFlatButton::mouseGestures() {
+void TestDrawButton::mouseGestures() {
     QFETCH(Gesture, gesture);
     QFETCH(int, clicks);
 
     Scene scene;
     QVERIFY(scene.ready());
-    QSignalSpy clicked(scene.button, &FlatButton::clicked);
+    QSignalSpy clicked(scene.button, &DrawButton::clicked);
     const QPoint at = scene.onButton();
 
     switch (gesture) {
@@ -116,13 +116,13 @@ void TestFlatButton::mouseGestures() {
     QCOMPARE(scene.field->text(), QStringLiteral("12.5"));
 }
 
-void TestFlatButton::keyboardNeverClicks() {
+void TestDrawButton::keyboardNeverClicks() {
     Scene scene;
     // A mnemonic in the caption and a forced focus are the two ways a
     // QAbstractButton would otherwise answer the keyboard.
     scene.button->setText(QStringLiteral("&Draw"));
     QVERIFY(scene.ready());
-    QSignalSpy clicked(scene.button, &FlatButton::clicked);
+    QSignalSpy clicked(scene.button, &DrawButton::clicked);
 
     QTest::keyClick(scene.handle(), Qt::Key_D, Qt::AltModifier);
 
@@ -136,8 +136,8 @@ void TestFlatButton::keyboardNeverClicks() {
     QCOMPARE(clicked.count(), 0);
 }
 
-void TestFlatButton::paintsRaisedAndPressedPanel() {
-    FlatButton button;
+void TestDrawButton::paintsRaisedAndPressedPanel() {
+    DrawButton button;
     button.resize(81, 25);
     button.setText(QStringLiteral("Построить"));
     QPalette colours = button.palette();
@@ -171,5 +171,5 @@ void TestFlatButton::paintsRaisedAndPressedPanel() {
     QVERIFY(hasCaptionPixels(pressed));
 }
 
-QTEST_MAIN(TestFlatButton)
-#include "test_flat_button.moc"
+QTEST_MAIN(TestDrawButton)
+#include "test_draw_button.moc"

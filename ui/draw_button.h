@@ -4,17 +4,17 @@
 
 namespace ui {
 
-// The window's flat draw button. It is painted as a classic raised 3-D panel
+// The window's draw button, "Построить". It is painted as a classic raised 3-D panel
 // with a centred caption, reacts to the left mouse button only and never
 // takes the keyboard focus, so pressing it leaves the caret in the field the
 // user was typing in. It has no keyboard accelerator: neither a focused-key
 // press nor an '&' mnemonic in the caption can click it. Its colours are its
 // own, the same on a light or a dark theme.
-class FlatButton : public QAbstractButton {
+class DrawButton : public QAbstractButton {
     Q_OBJECT
 
 public:
-    explicit FlatButton(QWidget* parent = nullptr);
+    explicit DrawButton(QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
