@@ -9,7 +9,7 @@
 // Needs a display; without one it uses Qt's offscreen platform.
 
 #include "bench/resident_memory.h"
-#include "ui/flat_button.h"
+#include "ui/draw_button.h"
 #include "ui/main_window.h"
 #include "ui/field/number_field.h"
 

@@ -2,7 +2,7 @@
 // own colours, so the button looks the same and its caption stays readable
 // (a contrast of at least 4.5:1) whatever palette the desktop hands Qt.
 
-#include "ui/flat_button.h"
+#include "ui/draw_button.h"
 #include "ui/main_window.h"
 
 #include <QApplication>

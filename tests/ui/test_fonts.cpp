@@ -7,7 +7,7 @@
 
 #include "ui/application_identity.h"
 #include "ui/field/number_field.h"
-#include "ui/flat_button.h"
+#include "ui/draw_button.h"
 #include "ui/main_window.h"
 
 #include <QApplication>

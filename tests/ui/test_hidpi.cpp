@@ -7,7 +7,7 @@
 // are drawn with device pixels, not as a doubled picture.
 
 #include "ui/field/number_field.h"
-#include "ui/flat_button.h"
+#include "ui/draw_button.h"
 #include "ui/main_window.h"
 #include "ui/window_layout.h"
 

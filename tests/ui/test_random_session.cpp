@@ -28,7 +28,7 @@
 #include "ui/field/beep.h"
 #include "ui/field/number_field.h"
 #include "ui/field/number_text.h"
-#include "ui/flat_button.h"
+#include "ui/draw_button.h"
 #include "ui/main_window.h"
 
 // Mouse events go through the window system layer, as real ones do: to
@@ -197,7 +197,7 @@ public:
         , m_random(seed)
         , m_fields(window.fields()) {
         ui::setBeepHandler([this] { ++m_beeps; });
-        QObject::connect(window.drawButton(), &ui::FlatButton::clicked, &window,
+        QObject::connect(window.drawButton(), &ui::DrawButton::clicked, &window,
                          [this] { ++m_presses; });
     }
     ~Session() { ui::setBeepHandler({}); }
