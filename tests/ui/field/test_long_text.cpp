@@ -5,6 +5,8 @@
 // whole word however long; copies, cuts and pastes take the whole selection; and the field reads
 // the whole text.
 
+#include "tests/ui/field/field_steps.h"
+#include "tests/ui/field/shown_fields.h"
 #include "ui/accessibility.h"
 #include "ui/field/beep.h"
 #include "ui/field/number_field.h"
@@ -22,6 +24,9 @@
 #include <memory>
 #include <random>
 
+using fieldtest::act;
+using fieldtest::Form;
+using fieldtest::times;
 using ui::NumberField;
 
 namespace {
@@ -68,82 +73,6 @@ const Key kKeys[] = {
     {Qt::Key_V, Qt::ControlModifier, "\x16"},
 };
 
-// One step of a scripted session, done to the field or to the reference:
-// "t:TEXT" types; "click:DX", "shiftclick:DX", "dclick:DX", "tclick:DX"
-// (a triple click) and "middle:DX" click with the left or the middle button
-// DX pixels right of the cursor; "menu:NAME" triggers the context menu's
-// action of that name (edit-cut, edit-copy, edit-paste, edit-delete,
-// edit-undo, edit-redo, select-all); "reader:A,B,TEXT" has a screen reader
-// replace A..B with TEXT; anything else is a key, as QKeySequence names it,
-// with the text the X server sends along.
-//
-// `edit` takes the keys, `area` the mouse, `cursor` gives where the cursor
-// is drawn in `area`, and `menu` makes the context menu.
-void act(QWidget* edit, QWidget* area, const std::function<QRect()>& cursor,
-         const std::function<QMenu*()>& menu, const QString& action) {
-    const QString argument = action.section(u':', 1);
-    if (action.startsWith(QLatin1String("t:"))) {
-        QTest::keyClicks(edit, argument);
-        return;
-    }
-    if (action.startsWith(QLatin1String("menu:"))) {
-        const std::unique_ptr<QMenu> shown(menu());
-        QAction* command = shown->findChild<QAction*>(argument);
-        QVERIFY2(command != nullptr, qPrintable(action));
-        if (command->isEnabled())
-            command->trigger();
-        return;
-    }
-    if (action.startsWith(QLatin1String("reader:"))) {
-        QAccessibleEditableTextInterface* reader =
-            QAccessible::queryAccessibleInterface(edit)->editableTextInterface();
-        QVERIFY2(reader != nullptr, qPrintable(action));
-        reader->replaceText(argument.section(u',', 0, 0).toInt(),
-                            argument.section(u',', 1, 1).toInt(), argument.section(u',', 2));
-        return;
-    }
-    if (action.contains(u':')) {
-        const QString kind = action.section(u':', 0, 0);
-        const QPoint at = cursor().center() + QPoint(argument.toInt(), 0);
-        if (kind == QLatin1String("click") || kind == QLatin1String("shiftclick")) {
-            QTest::mouseClick(area, Qt::LeftButton,
-                              kind == QLatin1String("click") ? Qt::NoModifier : Qt::ShiftModifier,
-                              at);
-        } else if (kind == QLatin1String("middle")) {
-            QTest::mouseClick(area, Qt::MiddleButton, {}, at);
-        } else {
-            QTest::mouseDClick(area, Qt::LeftButton, {}, at);
-            if (kind == QLatin1String("tclick"))
-                QTest::mouseClick(area, Qt::LeftButton, {}, at);
-        }
-        return;
-    }
-    const QKeyCombination combination = QKeySequence(action)[0];
-    const Qt::Key key = combination.key();
-    QString text;
-    if (key == Qt::Key_Backspace && combination.keyboardModifiers() == Qt::NoModifier)
-        text = QStringLiteral("\b");
-    else if (key == Qt::Key_Delete && combination.keyboardModifiers() == Qt::NoModifier)
-        text = QStringLiteral("\x7f");
-    else if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        text = QChar(key - Qt::Key_A + 1); // a control character, with Ctrl
-    QTest::sendKeyEvent(QTest::Click, edit, key, text, combination.keyboardModifiers());
-}
-
-void act(NumberField* field, const QString& action) {
-    QWidget* area = field->textArea();
-    act(
-        field, area,
-        [field, area] { return field->cursorRect().translated(area->mapFrom(field, QPoint())); },
-        [field] { return field->createStandardContextMenu(); }, action);
-}
-
-void act(QPlainTextEdit* edit, const QString& action) {
-    act(
-        edit, edit->viewport(), [edit] { return edit->cursorRect(); },
-        [edit] { return edit->createStandardContextMenu(); }, action);
-}
-
 QString keyName(const Key& key) {
     return QKeySequence(key.key | key.modifiers).toString();
 }
@@ -176,11 +105,6 @@ QString differenceFrom(const QPlainTextEdit& reference, const NumberField& field
     return {};
 }
 
-// `step` `count` times over.
-QString times(const QString& step, int count) {
-    return step.repeated(count);
-}
-
 // Runs of one kind of character, some far longer than the box's stretch.
 QString runsOf(const QString& kinds, int runs, int longest, quint64 seed) {
     std::mt19937_64 random(seed);
@@ -195,25 +119,6 @@ QString runsOf(const QString& kinds, int runs, int longest, quint64 seed) {
     }
     return text;
 }
-
-struct Form {
-    QWidget window;
-    NumberField* field = new NumberField(&window);
-
-    Form() {
-        field->setGeometry(8, 8, 81, 22);
-        window.resize(120, 40);
-    }
-
-    [[nodiscard]] bool activate() {
-        window.show();
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            return false;
-        field->setFocus();
-        return QTest::qWaitFor([this] { return field->hasFocus(); });
-    }
-};
 
 } // namespace
 

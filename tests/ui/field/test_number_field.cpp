@@ -1,6 +1,8 @@
 // The numeric field in a real shown window: typing and its beeps, stepping,
 // bringing into range when the focus leaves, and the spin buttons.
 
+#include "tests/ui/field/field_steps.h"
+#include "tests/ui/field/shown_fields.h"
 #include "ui/field/beep.h"
 #include "ui/field/number_field.h"
 
@@ -15,37 +17,10 @@
 
 #include <memory>
 
+using fieldtest::FieldPair;
 using ui::NumberField;
 
 namespace {
-
-// Two fields placed the way the window places them, in the window's font.
-struct FieldPair {
-    QWidget window;
-    NumberField* first = new NumberField(&window);
-    NumberField* second = new NumberField(&window);
-
-    FieldPair() {
-        QFont font(QStringLiteral("DejaVu Sans"));
-        font.setPixelSize(11);
-        window.setFont(font);
-        first->setGeometry(8, 8, 81, 22);
-        second->setGeometry(8, 40, 81, 22);
-        window.resize(120, 80);
-    }
-
-    // No window manager runs under xvfb-run: the window must ask for the focus.
-    [[nodiscard]] bool activate() {
-        window.show();
-        window.activateWindow();
-        return QTest::qWaitForWindowActive(&window);
-    }
-
-    [[nodiscard]] bool focus(NumberField* field) {
-        field->setFocus();
-        return QTest::qWaitFor([field] { return field->hasFocus(); });
-    }
-};
 
 QToolButton* upButton(NumberField* field) {
     return field->findChild<QToolButton*>(QStringLiteral("upButton"));
@@ -240,99 +215,71 @@ void TestNumberField::showsOneLineAtWindowSize() {
 
 void TestNumberField::typing_data() {
     QTest::addColumn<QString>("initial");
-    QTest::addColumn<QTestEventList>("events");
+    // In the step language of the long-text test, split at " | ".
+    QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("beeps");
 
-    QTestEventList events;
-    events.addKeyClicks(QStringLiteral("12a3"));
-    QTest::newRow("a letter among digits") << "" << events << "123" << 1;
-
-    events.clear();
-    events.addKeyClicks(QStringLiteral("+-9"));
-    QTest::newRow("signs") << "" << events << "+-9" << 0;
-
-    events.clear();
-    events.addKeyClicks(QStringLiteral("x Y!"));
-    QTest::newRow("every refused character beeps") << "5" << events << "5" << 4;
-
-    events.clear();
-    events.addKeyClick(Qt::Key_Return);
-    QTest::newRow("Return") << "5" << events << "5" << 1;
-
-    events.clear();
-    events.addKeyClick(Qt::Key_Enter, Qt::KeypadModifier);
-    QTest::newRow("keypad Enter") << "5" << events << "5" << 1;
-
-    events.clear();
-    events.addKeyClick(Qt::Key_Return, Qt::ShiftModifier);
-    QTest::newRow("Shift+Return") << "5" << events << "5" << 1;
-
-    events.clear();
-    events.addKeyClick(Qt::Key_Return, Qt::ControlModifier);
-    events.addKeyClick('6');
-    QTest::newRow("Ctrl+Return breaks the line") << "5" << events << "5\n6" << 0;
-
-    events.clear();
-    events.addKeyClick(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
-    QTest::newRow("Ctrl+keypad Enter breaks the line") << "5" << events << "5\n" << 0;
-
-    events.clear();
-    events.addKeyClick(Qt::Key_7, Qt::KeypadModifier);
-    QTest::newRow("keypad digit") << "" << events << "7" << 0;
-
-    events.clear();
-    events.addKeyClick(Qt::Key_Backspace);
-    QTest::newRow("Backspace") << "123" << events << "12" << 0;
-
-    events.clear();
-    events.addKeyClick(Qt::Key_Home);
-    events.addKeyClick(Qt::Key_Delete);
-    QTest::newRow("Home and Delete") << "123" << events << "23" << 0;
-
-    events.clear();
-    events.addKeyClick(Qt::Key_Left);
-    events.addKeyClick('2');
-    events.addKeyClick(Qt::Key_Right);
-    events.addKeyClick('4');
-    QTest::newRow("Left and Right") << "13" << events << "1234" << 0;
-
-    events.clear();
-    events.addKeyClick(Qt::Key_Home);
-    events.addKeyClick(Qt::Key_End);
-    events.addKeyClick('4');
-    QTest::newRow("Home and End") << "23" << events << "234" << 0;
-
-    events.clear();
-    events.addKeyClick(Qt::Key_A, Qt::ControlModifier);
-    events.addKeyClick('9');
-    QTest::newRow("Ctrl+A selects all") << "123" << events << "9" << 0;
-
-    events.clear();
-    events.addKeyClick(Qt::Key_A, Qt::ControlModifier);
-    events.addKeyClick(Qt::Key_C, Qt::ControlModifier);
-    events.addKeyClick(Qt::Key_End);
-    events.addKeyClick(Qt::Key_V, Qt::ControlModifier);
-    QTest::newRow("Ctrl+C and Ctrl+V") << "12" << events << "1212" << 0;
-
-    events.clear();
-    events.addKeyClick(Qt::Key_A, Qt::ControlModifier);
-    events.addKeyClick(Qt::Key_X, Qt::ControlModifier);
-    QTest::newRow("Ctrl+X") << "12" << events << "" << 0;
-
-    events.clear();
-    events.addKeyClick('3');
-    events.addKeyClick(Qt::Key_Z, Qt::ControlModifier);
-    QTest::newRow("Ctrl+Z") << "12" << events << "12" << 0;
-
-    events.clear();
-    events.addKeyClick(Qt::Key_Escape);
-    QTest::newRow("Escape is no character") << "5" << events << "5" << 0;
+    QTest::newRow("a letter among digits") << ""
+                                           << "t:12a3"
+                                           << "123" << 1;
+    QTest::newRow("signs") << ""
+                           << "t:+-9"
+                           << "+-9" << 0;
+    QTest::newRow("every refused character beeps") << "5"
+                                                   << "t:x Y!"
+                                                   << "5" << 4;
+    QTest::newRow("Return") << "5"
+                            << "Return"
+                            << "5" << 1;
+    QTest::newRow("keypad Enter") << "5"
+                                  << "Num+Enter"
+                                  << "5" << 1;
+    QTest::newRow("Shift+Return") << "5"
+                                  << "Shift+Return"
+                                  << "5" << 1;
+    QTest::newRow("Ctrl+Return breaks the line") << "5"
+                                                 << "Ctrl+Return | t:6"
+                                                 << "5\n6" << 0;
+    QTest::newRow("Ctrl+keypad Enter breaks the line") << "5"
+                                                       << "Ctrl+Num+Enter"
+                                                       << "5\n"
+                                                       << 0;
+    QTest::newRow("keypad digit") << ""
+                                  << "Num+7"
+                                  << "7" << 0;
+    QTest::newRow("Backspace") << "123"
+                               << "Backspace"
+                               << "12" << 0;
+    QTest::newRow("Home and Delete") << "123"
+                                     << "Home | Del"
+                                     << "23" << 0;
+    QTest::newRow("Left and Right") << "13"
+                                    << "Left | t:2 | Right | t:4"
+                                    << "1234" << 0;
+    QTest::newRow("Home and End") << "23"
+                                  << "Home | End | t:4"
+                                  << "234" << 0;
+    QTest::newRow("Ctrl+A selects all") << "123"
+                                        << "Ctrl+A | t:9"
+                                        << "9" << 0;
+    QTest::newRow("Ctrl+C and Ctrl+V") << "12"
+                                       << "Ctrl+A | Ctrl+C | End | Ctrl+V"
+                                       << "1212" << 0;
+    QTest::newRow("Ctrl+X") << "12"
+                            << "Ctrl+A | Ctrl+X"
+                            << "" << 0;
+    QTest::newRow("Ctrl+Z") << "12"
+                            << "t:3 | Ctrl+Z"
+                            << "12" << 0;
+    QTest::newRow("Escape is no character") << "5"
+                                            << "Esc"
+                                            << "5" << 0;
 }
 
 void TestNumberField::typing() {
     QFETCH(QString, initial);
-    QFETCH(QTestEventList, events);
+    QFETCH(QString, steps);
     QFETCH(QString, expected);
     QFETCH(int, beeps);
 
@@ -341,7 +288,8 @@ void TestNumberField::typing() {
     QVERIFY(pair.activate());
     QVERIFY(pair.focus(pair.first));
 
-    events.simulate(pair.first);
+    for (const QString& step : steps.split(QStringLiteral(" | ")))
+        fieldtest::act(pair.first, step);
     QCOMPARE(pair.first->text(), expected);
     QCOMPARE(m_beeps, beeps);
     QVERIFY(pair.first->hasFocus());
