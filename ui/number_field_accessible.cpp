@@ -188,10 +188,20 @@ void NumberFieldAccessible::scrollToSubstring(int startIndex, int /*endIndex*/) 
 }
 
 QString NumberFieldAccessible::attributes(int /*offset*/, int* startOffset, int* endOffset) const {
-    // One font and colour throughout: a single run without attributes.
+    // One font and colour throughout: a single run, described as Qt's own
+    // text widgets describe theirs, but with the size in points also for a
+    // font sized in pixels (where Qt's say -1).
     *startOffset = 0;
     *endOffset = characterCount();
-    return {};
+    const QFont font = field()->font();
+    qreal points = font.pointSizeF();
+    if (points <= 0)
+        points = font.pixelSize() * 72.0 / field()->logicalDpiY();
+    return QStringLiteral("font-family:\"%1\";font-size:%2pt;font-weight:%3;font-style:%4;"
+                          "text-position:baseline;text-align:left;")
+        .arg(font.family(), QString::number(points, 'g', 4),
+             font.bold() ? QStringLiteral("bold") : QStringLiteral("normal"),
+             font.italic() ? QStringLiteral("italic") : QStringLiteral("normal"));
 }
 
 void NumberFieldAccessible::deleteText(int startOffset, int endOffset) {

@@ -6,6 +6,7 @@
 #include "ui/field/number_field.h"
 
 #include <QAccessible>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 #include <limits>
@@ -31,6 +32,7 @@ private slots:
     void settingTheValueWritesItAsSteppingDoes_data();
     void settingTheValueWritesItAsSteppingDoes();
     void textCanBeReadAndEdited();
+    void textAttributesNameTheFont();
 };
 
 void TestNumberFieldAccessible::initTestCase() {
@@ -157,6 +159,39 @@ void TestNumberFieldAccessible::textCanBeReadAndEdited() {
     // Offsets past the text are held to it.
     editable->insertText(99, QStringLiteral("7"));
     QCOMPARE(field.text(), QStringLiteral("200007"));
+}
+
+void TestNumberFieldAccessible::textAttributesNameTheFont() {
+    // As Qt's own text box names its font to a screen reader, the size in
+    // points as the screen has it.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    NumberField field;
+    field.setFont(font);
+    field.setText(QStringLiteral("123"));
+    QPlainTextEdit reference;
+    reference.setFont(font);
+    reference.setPlainText(QStringLiteral("123"));
+    const auto attributesOf = [](QWidget* widget) {
+        int start = -1;
+        int end = -1;
+        const QString attributes =
+            QAccessible::queryAccessibleInterface(widget)->textInterface()->attributes(1, &start,
+                                                                                       &end);
+        QMap<QString, QString> result;
+        for (const QString& pair : attributes.split(u';', Qt::SkipEmptyParts))
+            result.insert(pair.section(u':', 0, 0), pair.section(u':', 1));
+        return std::pair(result, std::pair(start, end));
+    };
+    const auto [ours, run] = attributesOf(&field);
+    const auto [qts, qtRun] = attributesOf(&reference);
+    for (const char* name :
+         {"font-family", "font-weight", "font-style", "text-position", "text-align"})
+        QCOMPARE(ours.value(QLatin1String(name)), qts.value(QLatin1String(name)));
+    const double points = 11 * 72.0 / field.logicalDpiY();
+    QCOMPARE(ours.value(QStringLiteral("font-size")),
+             QString::number(points, 'g', 4) + QStringLiteral("pt"));
+    QCOMPARE(run, std::pair(0, 3)); // one run, the whole text
 }
 
 QTEST_MAIN(TestNumberFieldAccessible)
