@@ -1,5 +1,9 @@
 #include "ui/field/text_navigation.h"
 
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -90,6 +94,40 @@ QString documentText(QStringView text) {
         }
     }
     return result;
+}
+
+namespace {
+
+// The cluster boundary at or next to `position`, looked for in a window of
+// the text around it that widens until the answer does not depend on where
+// the window was cut.
+qsizetype clusterEdge(const TextBuffer& text, qsizetype position, bool forward) {
+    position = std::clamp<qsizetype>(position, 0, text.size());
+    for (qsizetype reach = 64;; reach *= 4) {
+        const qsizetype from = std::max<qsizetype>(0, position - reach);
+        const qsizetype to = std::min(text.size(), position + reach);
+        const QString piece = text.mid(from, to - from);
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, piece);
+        finder.setPosition(position - from);
+        if (finder.isAtBoundary())
+            return position;
+        const qsizetype found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+        // The window's own ends count only where they are the text's.
+        const bool certain = forward ? (found >= 0 && found < piece.size()) || to == text.size()
+                                     : found > 0 || from == 0;
+        if (certain)
+            return found < 0 ? text.size() : from + found;
+    }
+}
+
+} // namespace
+
+qsizetype clusterStart(const TextBuffer& text, qsizetype position) {
+    return clusterEdge(text, position, false);
+}
+
+qsizetype clusterEnd(const TextBuffer& text, qsizetype position) {
+    return clusterEdge(text, position, true);
 }
 
 qsizetype lineStart(const TextBuffer& text, qsizetype position) {

@@ -17,6 +17,13 @@ namespace ui {
 // becomes one "\n"; every other character stays as it is.
 QString documentText(QStringView text);
 
+// The start and the end of the character (the grapheme cluster: a letter
+// with its combining marks, a surrogate pair, an emoji sequence) that
+// `position` lies in, however long it is; `position` itself when it lies
+// between two.
+qsizetype clusterStart(const TextBuffer& text, qsizetype position);
+qsizetype clusterEnd(const TextBuffer& text, qsizetype position);
+
 // The start and the end of the line (lines end at "\n") that `position` is on.
 qsizetype lineStart(const TextBuffer& text, qsizetype position);
 qsizetype lineEnd(const TextBuffer& text, qsizetype position);

@@ -212,11 +212,10 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll) {
     if (size > kWholeText) {
         start = std::clamp<qsizetype>(position - kHalfStretch, 0, size - 2 * kHalfStretch);
         stop = start + 2 * kHalfStretch;
-        // Never half of a surrogate pair at an edge.
-        if (start > 0 && m_text.at(start).isLowSurrogate())
-            --start;
-        if (stop < size && m_text.at(stop).isLowSurrogate())
-            ++stop;
+        // Never a part of a character at an edge, however many code units
+        // it takes (a surrogate pair, a letter with thousands of marks).
+        start = clusterStart(m_text.buffer(), start);
+        stop = clusterEnd(m_text.buffer(), stop);
     }
     QScrollBar* bar = m_edit->horizontalScrollBar();
     const int cursorX = m_edit->cursorRect().left();
@@ -228,6 +227,7 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll) {
     m_showing = false;
     m_start = start;
     m_length = stop - start;
+    m_shownLength = m_length;
 
     QTextCursor cursor(m_edit->document());
     if (anchor < start || anchor > stop) {
@@ -257,7 +257,8 @@ void TextStretch::follow() {
     const qsizetype at = cursor.position();
     const bool reshow = m_text.size() <= kWholeText
                             ? !holdsWholeText()
-                            : m_length > kWholeText || (m_start > 0 && at < kMargin) ||
+                            : m_length > std::max(kWholeText, m_shownLength) ||
+                                  (m_start > 0 && at < kMargin) ||
                                   (end() < m_text.size() && m_length - at < kMargin);
     if (reshow)
         show(anchor(), position(), Scroll::Keep);

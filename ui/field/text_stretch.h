@@ -91,8 +91,9 @@ private:
 
     QPlainTextEdit* m_edit;
     FieldText& m_text;
-    qsizetype m_start = 0;  // where the box's stretch starts in the text
-    qsizetype m_length = 0; // and how long it is
+    qsizetype m_start = 0;       // where the box's stretch starts in the text
+    qsizetype m_length = 0;      // and how long it is
+    qsizetype m_shownLength = 0; // how long it was when last shown
     // The anchor, while it lies past the stretch's edge.
     std::optional<qsizetype> m_outsideAnchor;
     FieldText::Edit m_source = FieldText::Edit::Command;

@@ -304,6 +304,12 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
         << word << 100 << "reader:6005,6000,77 | Ctrl+Z | Ctrl+Z | reader:2,1,- | Ctrl+Z";
     QTest::newRow("a screen reader's replace around the cursor, held whole")
         << QStringLiteral("5-5 5 12") << 4 << "Shift+Left | reader:5,2,9\n8 | Ctrl+Z | Ctrl+Z";
+    // A character of 3,001 code units: the stretch never cuts it.
+    const QString marked =
+        QString(50000, u'1') + u'5' + QString(3000, QChar(0x0301)) + u'7' + QString(46999, u'1');
+    QTest::newRow("a character of thousands of marks")
+        << marked << 50000
+        << "Right | t:9 | Ctrl+Z | Left | Del | Ctrl+Z | Right | Right | Left | Backspace";
     QTest::newRow("a double click on a long word in a long text")
         << QString(50000, u'1') + u' ' + QString(3000, u'4') + u' ' + QString(47000, u'1') << 51500
         << "dclick:-10 | Ctrl+C | dclick:5 | Ctrl+Shift+Right";
