@@ -16,6 +16,24 @@ qsizetype nonDigitsIn(QStringView text) {
     return std::count_if(text.begin(), text.end(), [](QChar c) { return !isDigit(c); });
 }
 
+// How many characters of `text` are written right to left (Hebrew, Arabic
+// and the like; none lies below U+0590).
+qsizetype rightToLeftIn(QStringView text) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x0590)
+            continue;
+        char32_t code = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(c, text[++i].unicode());
+        const QChar::Direction direction = QChar::direction(code);
+        if (direction == QChar::DirR || direction == QChar::DirAL)
+            ++count;
+    }
+    return count;
+}
+
 // A text longer than this is read from its counts and its ends.
 constexpr qsizetype kShortText = 64;
 
@@ -56,6 +74,7 @@ void FieldText::setText(QStringView text) {
     m_origins.reset(text.size(), text.count(u'\n'));
     m_log.clear();
     m_nonDigits = nonDigitsIn(text);
+    m_rightToLeft = rightToLeftIn(text);
     m_cursor = m_anchor = text.size();
 }
 
@@ -98,6 +117,7 @@ void FieldText::remove(qsizetype start, qsizetype stop) {
     m_buffer.replace(start, length, {});
     m_origins.remove(start, length);
     m_nonDigits -= nonDigitsIn(removed);
+    m_rightToLeft -= rightToLeftIn(removed);
 
     // A Backspace or a Delete takes one stretch of the store at a time, as
     // Qt's box does; a line break never merges, nor does a block's removal.
@@ -150,6 +170,7 @@ void FieldText::insert(qsizetype position, QStringView text, Edit edit) {
     m_buffer.replace(position, 0, text);
     m_origins.insert(position, runs);
     m_nonDigits += nonDigitsIn(text);
+    m_rightToLeft += rightToLeftIn(text);
 
     // The last line of it can merge with typing after it; what comes before
     // (up to its last line break) never does.
@@ -190,6 +211,7 @@ bool FieldText::undoRedo(bool undo) {
         m_buffer.replace(command.position, command.length, {});
         m_origins.remove(command.position, command.length);
         m_nonDigits -= nonDigitsIn(command.text);
+        m_rightToLeft -= rightToLeftIn(command.text);
         editPosition = command.position;
         editLength = 0;
     };
@@ -197,6 +219,7 @@ bool FieldText::undoRedo(bool undo) {
         m_buffer.replace(command.position, 0, command.text);
         m_origins.insert(command.position, command.origins);
         m_nonDigits += nonDigitsIn(command.text);
+        m_rightToLeft += rightToLeftIn(command.text);
         command.text.clear();
         command.text.squeeze();
         command.origins = {};

@@ -46,6 +46,9 @@ public:
     // The text read as a number (see parseNumber), without copying it.
     std::optional<std::int32_t> number() const;
 
+    // Whether any character of the text is written right to left.
+    bool hasRightToLeft() const { return m_rightToLeft > 0; }
+
     // A new text, with nothing to undo; the cursor goes to its end.
     void setText(QStringView text);
 
@@ -89,6 +92,7 @@ private:
     // How many characters of the text are no ASCII digit: a long text of
     // digits reads as a number without being looked through.
     qsizetype m_nonDigits = 0;
+    qsizetype m_rightToLeft = 0; // characters written right to left
 };
 
 } // namespace ui

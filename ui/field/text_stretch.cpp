@@ -7,6 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFormat>
 
 #include <algorithm>
 
@@ -113,6 +114,21 @@ void TextStretch::replaceFromOutside(qsizetype start, qsizetype stop, const QStr
     m_text.replace(start, stop, {}, FieldText::Edit::Command);
     m_text.replace(start, start, inserted, FieldText::Edit::Typing);
     show(anchor, position, Scroll::ToCursor);
+}
+
+Qt::LayoutDirection TextStretch::lineDirection(qsizetype position) const {
+    for (qsizetype at = lineStart(m_text.buffer(), position); at < position; ++at) {
+        switch (m_text.at(at).direction()) {
+        case QChar::DirL:
+            return Qt::LeftToRight;
+        case QChar::DirR:
+        case QChar::DirAL:
+            return Qt::RightToLeft;
+        default:
+            break;
+        }
+    }
+    return Qt::LayoutDirectionAuto; // the stretch's own first strong character
 }
 
 QFont TextStretch::font() const {
@@ -224,6 +240,14 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll) {
     QTextCursor all(m_edit->document());
     all.select(QTextCursor::Document);
     all.insertText(m_text.mid(start, stop - start));
+    // The stretch's first line runs the way its whole line does, which the
+    // line's first strong character decides, maybe before the stretch.
+    if (m_text.hasRightToLeft() && start > 0) {
+        QTextCursor first(m_edit->document());
+        QTextBlockFormat format = first.blockFormat();
+        format.setLayoutDirection(lineDirection(start));
+        first.setBlockFormat(format);
+    }
     m_showing = false;
     m_start = start;
     m_length = stop - start;

@@ -83,6 +83,8 @@ private:
     void mirror(int position, int removed, int added);
     void show(qsizetype anchor, qsizetype position, Scroll scroll);
     void follow();
+    // How the line up to `position` sets the direction of the rest of it.
+    Qt::LayoutDirection lineDirection(qsizetype position) const;
     void beginScope(FieldText::Edit source);
     void endScope();
     qsizetype end() const { return m_start + m_length; }

@@ -310,6 +310,13 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
     QTest::newRow("a character of thousands of marks")
         << marked << 50000
         << "Right | t:9 | Ctrl+Z | Left | Del | Ctrl+Z | Right | Right | Left | Backspace";
+    // A line that starts in Latin and goes on in Hebrew runs left to right
+    // throughout, also where the stretch starts in the Hebrew.
+    const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD ");
+    const QString latinThenHebrew = QStringLiteral("abc ").repeated(12500) + hebrew.repeated(12500);
+    QTest::newRow("Latin then Hebrew on one line")
+        << latinThenHebrew << int(latinThenHebrew.size())
+        << "Ctrl+Left | Ctrl+Left | Ctrl+Left | Ctrl+Shift+Left | Left | Right | Ctrl+Right";
     QTest::newRow("a double click on a long word in a long text")
         << QString(50000, u'1') + u' ' + QString(3000, u'4') + u' ' + QString(47000, u'1') << 51500
         << "dclick:-10 | Ctrl+C | dclick:5 | Ctrl+Shift+Right";
