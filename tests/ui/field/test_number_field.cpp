@@ -82,6 +82,8 @@ private slots:
 
     void tabSelectsWholeText_data();
     void tabSelectsWholeText();
+    void focusShowsOnTheFrame();
+    void selectionShowsOnlyWithTheFocus();
 
 private:
     int m_beeps = 0;
@@ -661,6 +663,69 @@ void TestNumberField::tabSelectsWholeText() {
     // Typing then replaces the whole number.
     QTest::keyClick(pair.second, '7');
     QCOMPARE(pair.second->text(), QStringLiteral("7"));
+}
+
+namespace {
+
+QImage grabbed(QWidget* widget) {
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// How many pixels of `image` have `colour`.
+int pixelsOf(const QImage& image, QRgb colour) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+void TestNumberField::focusShowsOnTheFrame() {
+    // In the default style, as a line edit or a spin box: the focused field's
+    // frame is drawn otherwise than the other's, the text the same.
+    FieldPair pair;
+    pair.first->setText(QStringLiteral("12"));
+    pair.second->setText(QStringLiteral("12"));
+    QVERIFY(pair.activate());
+    QVERIFY(pair.focus(pair.first));
+    pair.first->select(2, 2);
+    const QImage focused = grabbed(pair.first);
+    const QImage other = grabbed(pair.second);
+    QCOMPARE(focused.size(), other.size());
+    int frameDifferences = 0;
+    for (int y = 0; y < focused.height(); ++y) {
+        for (int x = 0; x < focused.width(); ++x) {
+            const bool onFrame =
+                x < 2 || y < 2 || x >= focused.width() - 2 || y >= focused.height() - 2;
+            if (onFrame && focused.pixel(x, y) != other.pixel(x, y))
+                ++frameDifferences;
+        }
+    }
+    QVERIFY2(frameDifferences > 20, qPrintable(QString::number(frameDifferences)));
+}
+
+void TestNumberField::selectionShowsOnlyWithTheFocus() {
+    // As Qt's line edit: a field that has lost the focus draws no selection,
+    // and shows it again when the focus comes back.
+    FieldPair pair;
+    pair.first->setText(QStringLiteral("01234")); // in range: leaving keeps it
+    QVERIFY(pair.activate());
+    QVERIFY(pair.focus(pair.first));
+    pair.first->select(0, 5);
+    const QRgb highlight = pair.first->palette().color(QPalette::Highlight).rgb();
+    QVERIFY(pixelsOf(grabbed(pair.first->textArea()), highlight) > 20);
+
+    QVERIFY(pair.focus(pair.second));
+    QCOMPARE(pair.first->selectionStart(), 0); // still selected, only not shown
+    QCOMPARE(pair.first->selectionEnd(), 5);
+    QCOMPARE(pixelsOf(grabbed(pair.first->textArea()), highlight), 0);
+
+    QVERIFY(pair.focus(pair.first)); // not by Tab, which would select all anew
+    QCOMPARE(pair.first->selectionEnd(), 5);
+    QVERIFY(pixelsOf(grabbed(pair.first->textArea()), highlight) > 20);
 }
 
 QTEST_MAIN(TestNumberField)
