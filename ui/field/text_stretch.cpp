@@ -94,7 +94,7 @@ void TextStretch::replace(qsizetype start, qsizetype stop, const QString& with) 
     // Only a paste puts text in here; the rest take it away.
     m_text.replace(start, stop, with,
                    with.isEmpty() ? FieldText::Edit::Command : FieldText::Edit::Paste);
-    show(start + with.size(), start + with.size(), Scroll::ToCursor);
+    show(start + with.size(), start + with.size(), Scroll::ToCursor, start);
 }
 
 void TextStretch::replaceFromOutside(qsizetype start, qsizetype stop, const QString& with) {
@@ -113,7 +113,7 @@ void TextStretch::replaceFromOutside(qsizetype start, qsizetype stop, const QStr
     const qsizetype position = moved(this->position());
     m_text.replace(start, stop, {}, FieldText::Edit::Command);
     m_text.replace(start, start, inserted, FieldText::Edit::Typing);
-    show(anchor, position, Scroll::ToCursor);
+    show(anchor, position, Scroll::ToCursor, start);
 }
 
 Qt::LayoutDirection TextStretch::lineDirection(qsizetype position) const {
@@ -147,13 +147,17 @@ void TextStretch::replaceSelection(const QString& with) {
 }
 
 void TextStretch::undo() {
+    // The text before the edit taken back is before both the cursor's old
+    // place and its new one.
+    const qsizetype before = position();
     if (m_text.undo())
-        show(m_text.cursor(), m_text.cursor(), Scroll::ToCursor);
+        show(m_text.cursor(), m_text.cursor(), Scroll::ToCursor, std::min(before, m_text.cursor()));
 }
 
 void TextStretch::redo() {
+    const qsizetype before = position();
     if (m_text.redo())
-        show(m_text.cursor(), m_text.cursor(), Scroll::ToCursor);
+        show(m_text.cursor(), m_text.cursor(), Scroll::ToCursor, std::min(before, m_text.cursor()));
 }
 
 TextStretch::EditScope::EditScope(TextStretch& stretch, FieldText::Edit source)
@@ -221,7 +225,13 @@ void TextStretch::mirror(int position, int removed, int added) {
     m_text.replace(start, stop, inserted, single && selected ? FieldText::Edit::Command : m_source);
 }
 
-void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll) {
+int TextStretch::drawnAt(qsizetype position) const {
+    QTextCursor at(m_edit->document());
+    at.setPosition(static_cast<int>(position - m_start));
+    return m_edit->cursorRect(at).left();
+}
+
+void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsizetype keep) {
     const qsizetype size = m_text.size();
     qsizetype start = 0;
     qsizetype stop = size;
@@ -235,6 +245,10 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll) {
     }
     QScrollBar* bar = m_edit->horizontalScrollBar();
     const int cursorX = m_edit->cursorRect().left();
+    // The text before `keep` is as it was: it stays where it is drawn, as in
+    // Qt's box, whose view keeps its place through an edit.
+    const bool keepText = keep >= m_start && keep <= end() && keep >= start && keep <= stop;
+    const int keptX = keepText ? drawnAt(keep) : 0;
 
     m_showing = true;
     QTextCursor all(m_edit->document());
@@ -262,9 +276,13 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll) {
         cursor.setPosition(static_cast<int>(anchor - start));
     }
     cursor.setPosition(static_cast<int>(position - start), QTextCursor::KeepAnchor);
-    if (scroll == Scroll::ToCursor)
+    if (scroll == Scroll::ToCursor && !keepText)
         bar->setValue(0);
     m_edit->setTextCursor(cursor);
+    if (scroll == Scroll::ToCursor && keepText) {
+        bar->setValue(bar->value() + drawnAt(keep) - keptX);
+        m_edit->ensureCursorVisible(); // as the box does after its edit
+    }
     // The text seen in the box stays where it was; only what lies past it
     // changed.
     if (scroll == Scroll::Keep)

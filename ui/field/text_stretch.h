@@ -81,7 +81,12 @@ private:
     enum class Scroll { ToCursor, Keep };
 
     void mirror(int position, int removed, int added);
-    void show(qsizetype anchor, qsizetype position, Scroll scroll);
+    // Gives the box the stretch around `position`. With `keep` (a position
+    // in the text before which nothing changed), what is drawn before it
+    // stays in place.
+    void show(qsizetype anchor, qsizetype position, Scroll scroll, qsizetype keep = -1);
+    // Where the box draws the cursor at `position`, which it holds.
+    int drawnAt(qsizetype position) const;
     void follow();
     // How the line up to `position` sets the direction of the rest of it.
     Qt::LayoutDirection lineDirection(qsizetype position) const;

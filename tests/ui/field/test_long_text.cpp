@@ -138,6 +138,8 @@ private slots:
     void readsTheWholeText_data();
     void readsTheWholeText();
     void boxHoldsOnlyAStretch();
+    void viewStaysAsInQtsBox_data();
+    void viewStaysAsInQtsBox();
     void screenReadersSeeTheWholeText();
 
 private:
@@ -484,6 +486,67 @@ void TestLongText::readsTheWholeText() {
     QTest::keyClick(form.field, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(form.field->text(), text);
     QCOMPARE(form.field->value(), value);
+}
+
+void TestLongText::viewStaysAsInQtsBox_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("steps");
+
+    // Lines wider than the field, held whole and in a stretch.
+    for (const int length : {300, 30000}) {
+        const QString line = QStringLiteral("123 45-6 ").repeated(length / 9);
+        QTest::addRow("a paste near the end, %d", length)
+            << line << "Ctrl+End | Left | Left | Left | clip:77 | Ctrl+V";
+        QTest::addRow("an undo and a redo near the end, %d", length)
+            << line << "Ctrl+End | Left | Left | Left | t:5 | Ctrl+Z | Ctrl+Shift+Z";
+        QTest::addRow("a paste near the start, %d", length)
+            << line << "Ctrl+Home | Right | Right | Right | clip:77 | Ctrl+V | Ctrl+Z";
+    }
+}
+
+void TestLongText::viewStaysAsInQtsBox() {
+    // Where the cursor is drawn in the text area, step for step against a
+    // box set up as the field's.
+    QFETCH(QString, text);
+    QFETCH(QString, steps);
+
+    Form form;
+    QVERIFY(form.activate());
+    NumberField* field = form.field;
+    QPlainTextEdit reference;
+    reference.setLineWrapMode(QPlainTextEdit::NoWrap);
+    reference.setFont(field->font());
+    reference.document()->setDocumentMargin(2);
+    reference.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    reference.resize(field->textArea()->size() + QSize(2, 2) * reference.frameWidth());
+    reference.show();
+    reference.setPlainText(text);
+    field->setText(text);
+    QGuiApplication::clipboard()->setText(QStringLiteral("0"));
+
+    QStringList done;
+    for (const QString& step : steps.split(QStringLiteral(" | "))) {
+        done += step;
+        if (step.startsWith(QLatin1String("clip:"))) {
+            QGuiApplication::clipboard()->setText(step.mid(5));
+            continue;
+        }
+        act(field, step);
+        act(&reference, step);
+        QWidget* area = field->textArea();
+        const QRect drawn = field->cursorRect().translated(area->mapFrom(field, QPoint()));
+        // Glyphs sit at fractions of a pixel, which a stretch counts from
+        // its own start and the box from the line's: a pixel either way
+        // is rounding, not the view.
+        const int slack = field->shownLength() < text.size() ? 1 : 0;
+        QVERIFY2(drawn.top() == reference.cursorRect().top() &&
+                     std::abs(drawn.left() - reference.cursorRect().left()) <= slack,
+                 qPrintable(QStringLiteral("the cursor is drawn at %1, not %2, after %3")
+                                .arg(drawn.x())
+                                .arg(reference.cursorRect().x())
+                                .arg(done.join(QStringLiteral(" | ")))));
+    }
 }
 
 void TestLongText::boxHoldsOnlyAStretch() {
