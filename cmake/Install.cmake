@@ -1,5 +1,5 @@
 # What `cmake --install` puts where: the program, its desktop entry, its icon
-# in the hicolor theme, its AppStream metainfo, its manual page, and the
+# in every size of the hicolor theme, its AppStream metainfo, its manual page, and the
 # copyright file and changelog a Debian package carries. The data files live
 # in packaging/; the icon is the one the window shows (ui/resources/).
 include(GNUInstallDirs)
@@ -88,9 +88,11 @@ install(TARGETS fivecharts RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/${FIVECHARTS_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-install(FILES ${PROJECT_SOURCE_DIR}/ui/resources/fivecharts.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
-        RENAME ${FIVECHARTS_APP_ID}.png)
+foreach(fivecharts_icon_size fivecharts_icon_png IN ZIP_LISTS FIVECHARTS_ICON_SIZES FIVECHARTS_ICON_PNGS)
+  install(FILES ${fivecharts_icon_png}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${fivecharts_icon_size}x${fivecharts_icon_size}/apps
+          RENAME ${FIVECHARTS_APP_ID}.png)
+endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/ui/resources/fivecharts.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${FIVECHARTS_APP_ID}.svg)
