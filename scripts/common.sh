@@ -38,9 +38,10 @@ mapfile -t test_packages < <(control_packages Build-Depends check)
 # What the package check needs on top of building and testing:
 # dpkg-buildpackage with debhelper (dpkg-dev, debhelper, build-essential),
 # lintian, hardening-check (devscripts), the desktop entry and AppStream
-# validators, and autopkgtest with what debian/tests/control asks for.
+# validators, man and groff for the manual page, and autopkgtest with what
+# debian/tests/control asks for.
 package_check_packages=(dpkg-dev debhelper build-essential lintian devscripts
-    desktop-file-utils appstream autopkgtest python3 python3-xlib xauth xvfb)
+    desktop-file-utils appstream man-db autopkgtest python3 python3-xlib xauth xvfb)
 
 missing_packages() {
     local package
