@@ -1,7 +1,8 @@
 # What `cmake --install` puts where: the program, its desktop entry, its icon
-# in the hicolor theme, its AppStream metainfo, its manual page, and the
-# copyright file and changelog a Debian package carries. The data files live
-# in packaging/; the icon is the one the window shows (ui/resources/).
+# in every size of the hicolor theme, its AppStream metainfo and its manual
+# page. The Debian package (debian/) installs exactly this and adds the
+# copyright file and the changelog. The data files live in packaging/; the
+# icon is the one the window shows (ui/resources/).
 include(GNUInstallDirs)
 
 # One id names the desktop entry, the metainfo and the icon.
@@ -10,18 +11,20 @@ set(FIVECHARTS_SCREENSHOT_URL ""
     CACHE STRING "Web address of docs/screenshot.png for software centres; none when empty")
 set(fivecharts_packaging_dir ${PROJECT_BINARY_DIR}/packaging)
 
-# packaging/changelog is where a release is written down: its top entry must
-# be this version, and its date is the release date the metainfo and the
-# manual page give.
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog fivecharts_changelog_top LIMIT_COUNT 1)
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog fivecharts_changelog_trailers REGEX "^ -- ")
+# debian/changelog is where a release is written down: its top entry must be
+# this version, and its date is the release date the metainfo and the manual
+# page give.
+set(fivecharts_changelog ${PROJECT_SOURCE_DIR}/debian/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fivecharts_changelog})
+file(STRINGS ${fivecharts_changelog} fivecharts_changelog_top LIMIT_COUNT 1)
+file(STRINGS ${fivecharts_changelog} fivecharts_changelog_trailers REGEX "^ -- ")
 list(GET fivecharts_changelog_trailers 0 fivecharts_changelog_trailer)
 if(NOT fivecharts_changelog_top MATCHES "^fivecharts \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/changelog begins with '${fivecharts_changelog_top}', "
+  message(FATAL_ERROR "debian/changelog begins with '${fivecharts_changelog_top}', "
                       "not with an entry for version ${PROJECT_VERSION}")
 endif()
 if(NOT fivecharts_changelog_trailer MATCHES ", ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-  message(FATAL_ERROR "no date in packaging/changelog's line '${fivecharts_changelog_trailer}'")
+  message(FATAL_ERROR "no date in debian/changelog's line '${fivecharts_changelog_trailer}'")
 endif()
 set(fivecharts_months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 list(FIND fivecharts_months "${CMAKE_MATCH_2}" fivecharts_month)
@@ -35,21 +38,6 @@ if(fivecharts_month LESS 10)
   set(fivecharts_month "0${fivecharts_month}")
 endif()
 set(FIVECHARTS_RELEASE_DATE "${CMAKE_MATCH_3}-${fivecharts_month}-${fivecharts_day}")
-
-# The copyright file is the LICENSE file in Debian's machine-readable form:
-# the licence text indented by one space, an empty line written as " .".
-file(READ ${PROJECT_SOURCE_DIR}/LICENSE fivecharts_license)
-if(NOT fivecharts_license MATCHES "Copyright \\(c\\) ([^\n]+)\n")
-  message(FATAL_ERROR "LICENSE has no line 'Copyright (c) <years> <holders>'")
-endif()
-set(FIVECHARTS_COPYRIGHT "${CMAKE_MATCH_1}")
-string(FIND "${fivecharts_license}" "Permission is hereby granted" fivecharts_license_start)
-string(SUBSTRING "${fivecharts_license}" ${fivecharts_license_start} -1 fivecharts_license)
-string(STRIP "${fivecharts_license}" fivecharts_license)
-string(REPLACE "\n\n" "\n.\n" fivecharts_license "${fivecharts_license}")
-string(REPLACE "\n" "\n " FIVECHARTS_LICENSE_TEXT " ${fivecharts_license}")
-configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${fivecharts_packaging_dir}/copyright
-               @ONLY)
 
 # A remote screenshot only where one is configured: AppStream wants a web
 # address, and there is no public one to name.
@@ -67,30 +55,17 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/${FIVECHARTS_APP_ID}.metainfo.xml
                ${fivecharts_packaging_dir}/${FIVECHARTS_APP_ID}.metainfo.xml @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/fivecharts.1.in ${fivecharts_packaging_dir}/fivecharts.1
                @ONLY)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${fivecharts_packaging_dir}/changelog
-               COPYONLY)
-
-# Debian wants the manual page and the changelog compressed at the highest
-# level and without a name or time stamp in the header (-n), so that the same
-# text always gives the same bytes.
-foreach(fivecharts_plain IN ITEMS fivecharts.1 changelog)
-  add_custom_command(
-    OUTPUT ${fivecharts_packaging_dir}/${fivecharts_plain}.gz
-    COMMAND gzip -9n --force --keep ${fivecharts_packaging_dir}/${fivecharts_plain}
-    DEPENDS ${fivecharts_packaging_dir}/${fivecharts_plain}
-    VERBATIM)
-  list(APPEND fivecharts_compressed ${fivecharts_packaging_dir}/${fivecharts_plain}.gz)
-endforeach()
-add_custom_target(fivecharts_compressed_docs ALL DEPENDS ${fivecharts_compressed})
 
 install(TARGETS fivecharts RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/${FIVECHARTS_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 
-install(FILES ${PROJECT_SOURCE_DIR}/ui/resources/fivecharts.png
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps
-        RENAME ${FIVECHARTS_APP_ID}.png)
+foreach(fivecharts_icon_size fivecharts_icon_png IN ZIP_LISTS FIVECHARTS_ICON_SIZES FIVECHARTS_ICON_PNGS)
+  install(FILES ${fivecharts_icon_png}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${fivecharts_icon_size}x${fivecharts_icon_size}/apps
+          RENAME ${FIVECHARTS_APP_ID}.png)
+endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/ui/resources/fivecharts.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${FIVECHARTS_APP_ID}.svg)
@@ -98,9 +73,4 @@ install(FILES ${PROJECT_SOURCE_DIR}/ui/resources/fivecharts.svg
 install(FILES ${fivecharts_packaging_dir}/${FIVECHARTS_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
-install(FILES ${fivecharts_packaging_dir}/fivecharts.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-
-install(FILES ${fivecharts_packaging_dir}/copyright ${fivecharts_packaging_dir}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
-
-include(${CMAKE_CURRENT_LIST_DIR}/Packaging.cmake)
+install(FILES ${fivecharts_packaging_dir}/fivecharts.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)

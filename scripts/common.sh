@@ -4,23 +4,44 @@
 repo_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir="$repo_root/build"
 
-# What building and running the program needs from Debian.
-build_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev fonts-dejavu-core fonts-liberation)
-# What the tests need on top: GoogleTest, an X server, real X input, a
-# window manager and another program to own the clipboard (xclip); a session
-# bus, the accessibility bus and pyatspi for the screen reader's view;
-# weston, Qt's Wayland plugin and PIL for the Wayland test's screenshots;
-# python3-xlib for X clients of the tests' own (a clipboard owner that never
-# answers); Orca with speech-dispatcher and espeak-ng for what a screen reader says.
-test_packages=(libgtest-dev libxcb1-dev xvfb xauth xdotool x11-utils xclip openbox
-    dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland python3-pil python3-xlib
-    orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
-# What the package check needs on top of building: dpkg-buildpackage with
-# debhelper (dpkg-dev, debhelper, build-essential, fakeroot), lintian, hardening-check (devscripts), the
-# desktop entry and AppStream validators, autopkgtest, and an X server with real X input
-# and the XCB headers for the program that closes the window.
-package_check_packages=(dpkg-dev debhelper build-essential fakeroot lintian devscripts
-    desktop-file-utils appstream autopkgtest xvfb xauth xdotool libxcb1-dev)
+# The Debian packages that debian/control names in FIELD (Build-Depends,
+# Depends), without versions and substitutions: with `check` those marked
+# <!nocheck> (the test suite's), with `build` the others.
+control_packages() {
+    local field=$1 which=$2
+    awk -v field="$field" '
+        /^[^ #]/ { in_field = (index($0, field ":") == 1); sub("^" field ":", "") }
+        in_field && !/^#/ { print }' "$repo_root/debian/control" |
+        tr ',' '\n' | while read -r entry; do
+            local name=${entry%% *}
+            case "$name" in "" | debhelper-compat | '${'*) continue ;; esac
+            if [[ "$entry" == *'<!nocheck>'* ]]; then
+                [ "$which" = check ] && echo "$name"
+            else
+                [ "$which" = build ] && echo "$name"
+            fi
+        done
+}
+
+# What building and running the program needs from Debian: the compiler,
+# debian/control's build dependencies and the packages the program depends
+# on.
+mapfile -t build_packages < <(echo g++; control_packages Build-Depends build; control_packages Depends build)
+# What the tests need on top (debian/control's <!nocheck> build
+# dependencies): GoogleTest, an X server, real X input, a window manager and
+# another program to own the clipboard (xclip); a session bus, the
+# accessibility bus and pyatspi for the screen reader's view; weston, Qt's
+# Wayland plugin and PIL for the Wayland test's screenshots; python3-xlib for
+# X clients of the tests' own; Orca with speech-dispatcher and espeak-ng for
+# what a screen reader says.
+mapfile -t test_packages < <(control_packages Build-Depends check)
+# What the package check needs on top of building and testing:
+# dpkg-buildpackage with debhelper (dpkg-dev, debhelper, build-essential),
+# lintian, hardening-check (devscripts), the desktop entry and AppStream
+# validators, man and groff for the manual page, and autopkgtest with what
+# debian/tests/control asks for.
+package_check_packages=(dpkg-dev debhelper build-essential lintian devscripts
+    desktop-file-utils appstream man-db autopkgtest python3 python3-xlib xauth xvfb)
 
 missing_packages() {
     local package

@@ -17,7 +17,11 @@ fi
 
 # -displayfd picks a free display and tells its number once it accepts
 # clients, so there is no race between tests starting at the same time.
-coproc XVFB { exec Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24 -dpi 96 2>/dev/null; }
+# -noreset: by default the server resets when its last client leaves, and a
+# client connecting meanwhile is refused ("could not connect to display"), as
+# happened to the program when a daemon of the test had just looked at the
+# display and gone.
+coproc XVFB { exec Xvfb -displayfd 1 -noreset -nolisten tcp -screen 0 1280x1024x24 -dpi 96 2>/dev/null; }
 xvfb_pid=$XVFB_PID
 if ! read -r -t 20 number <&"${XVFB[0]}" || [ -z "$number" ]; then
     echo "with_display.sh: Xvfb did not start" >&2

@@ -12,9 +12,16 @@
 namespace ui {
 
 void setApplicationIdentity() {
-    // The pixels are wrapped, not copied; fromImage() copies them.
-    const QImage icon(IconGreys, IconSize, IconSize, IconSize, QImage::Format_Grayscale8);
-    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    // Every size, so that a window manager or task bar takes the one drawn
+    // for its size rather than scaling one. The pixels are wrapped, not
+    // copied; fromImage() copies them.
+    QIcon icon;
+    for (const IconPixels& pixels : iconPixels()) {
+        const QImage image(pixels.greys, pixels.size, pixels.size, pixels.size,
+                           QImage::Format_Grayscale8);
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    QApplication::setWindowIcon(icon);
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.fivecharts.FiveCharts"));
 }
 

@@ -4,9 +4,10 @@
 
 namespace ui {
 
-// Gives the application its icon (the program's own 32 x 32 drawing) and the
-// name of its installed desktop entry, so that a desktop can match the window
-// to its entry. Called once, after the QApplication is made.
+// Gives the application its icon (the program's own drawing, in every size
+// the desktop's icon theme gets) and the name of its installed desktop entry,
+// so that a desktop can match the window to its entry. Called once, after the
+// QApplication is made.
 void setApplicationIdentity();
 
 // Makes the window's font, fitted to the screen as `layout` has it, the

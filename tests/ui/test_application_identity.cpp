@@ -16,23 +16,77 @@ class TestApplicationIdentity : public QObject {
     Q_OBJECT
 
 private slots:
-    void iconAndDesktopEntry();
+    void desktopEntry();
+    void iconInEverySize();
+    void smallIconsDrawnForTheirSize_data();
+    void smallIconsDrawnForTheirSize();
     void oneFaceThroughout_data();
     void oneFaceThroughout();
 };
 
-void TestApplicationIdentity::iconAndDesktopEntry() {
+namespace {
+
+// The sizes the hicolor theme gets, smallest first, and the PNG it gets in
+// each: what `cmake --install` and the package install.
+const QList<int> installedSizes{FIVECHARTS_ICON_SIZES};
+
+QImage installedIcon(int size) {
+    return QImage(QStringLiteral(FIVECHARTS_ICON_PNG_PATTERN).arg(size))
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+void TestApplicationIdentity::desktopEntry() {
+    ui::setApplicationIdentity();
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("io.github.fivecharts.FiveCharts"));
+}
+
+void TestApplicationIdentity::iconInEverySize() {
     ui::setApplicationIdentity();
     const QIcon icon = QApplication::windowIcon();
-    QVERIFY(!icon.isNull());
-    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
-    // The window shows the very pixels the desktop entry installs.
-    const QImage shown = icon.pixmap(32, 32).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage installed =
-        QImage(QStringLiteral(FIVECHARTS_ICON_PNG)).convertToFormat(QImage::Format_RGB32);
-    QVERIFY(!installed.isNull());
-    QCOMPARE(shown, installed);
-    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("io.github.fivecharts.FiveCharts"));
+    QList<QSize> sizes;
+    for (int size : installedSizes)
+        sizes.append(QSize(size, size));
+    // Every size goes to the window manager (_NET_WM_ICON), so none is scaled
+    // from another.
+    QCOMPARE(icon.availableSizes(), sizes);
+    // The window shows the very pixels the desktop's icon theme gets.
+    for (int size : installedSizes) {
+        const QImage installed = installedIcon(size);
+        QVERIFY2(!installed.isNull(), qPrintable(QStringLiteral("no PNG of %1 pixels").arg(size)));
+        const QImage shown =
+            icon.pixmap(QSize(size, size)).toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY2(shown == installed,
+                 qPrintable(QStringLiteral("the %1-pixel icon differs").arg(size)));
+    }
+}
+
+void TestApplicationIdentity::smallIconsDrawnForTheirSize_data() {
+    QTest::addColumn<int>("size");
+    QTest::newRow("16") << 16;
+    QTest::newRow("24") << 24;
+}
+
+// Scaled down from a larger drawing, a line one pixel wide turns into rows
+// of grey: the small sizes are drawn pixel by pixel, in black and white only.
+void TestApplicationIdentity::smallIconsDrawnForTheirSize() {
+    QFETCH(int, size);
+    QVERIFY(installedSizes.contains(size));
+    const QImage icon = installedIcon(size);
+    QCOMPARE(icon.size(), QSize(size, size));
+    int black = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const QRgb pixel = icon.pixel(x, y);
+            QVERIFY2(pixel == qRgb(0, 0, 0) || pixel == qRgb(255, 255, 255),
+                     qPrintable(QStringLiteral("grey at %1, %2").arg(x).arg(y)));
+            black += pixel == qRgb(0, 0, 0) ? 1 : 0;
+        }
+    }
+    // A drawing, neither empty nor filled in.
+    QVERIFY(black > size * 2);
+    QVERIFY(black < size * size / 2);
 }
 
 void TestApplicationIdentity::oneFaceThroughout_data() {
