@@ -319,6 +319,14 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
     QTest::newRow("Latin then Hebrew on one line")
         << latinThenHebrew << int(latinThenHebrew.size())
         << "Ctrl+Left | Ctrl+Left | Ctrl+Left | Ctrl+Shift+Left | Left | Right | Ctrl+Right";
+    // Keys in a stretch that are off the box's list (Insert, Ctrl+U) or on
+    // it in a form of their own (Shift+Backspace, Shift+Delete as cut): the
+    // same comes of them as in Qt's box. (Ctrl+Up and Ctrl+Down step the
+    // value, as Up and Down do.)
+    QTest::newRow("other keys in a stretch") << lines << 6003
+                                             << "Insert | t:5 | Ctrl+U | Shift+Backspace | "
+                                                "Shift+Del | Ctrl+Shift+Left | Shift+Del | t:6 | "
+                                                "Ctrl+Z";
     QTest::newRow("a double click on a long word in a long text")
         << QString(50000, u'1') + u' ' + QString(3000, u'4') + u' ' + QString(47000, u'1') << 51500
         << "dclick:-10 | Ctrl+C | dclick:5 | Ctrl+Shift+Right";
