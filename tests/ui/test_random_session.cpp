@@ -19,6 +19,10 @@
 // The session is reproducible: FIVECHARTS_SESSION_SEED picks the seed (it is
 // printed) and FIVECHARTS_SESSION_EVENTS the number of events. The slowest
 // event is reported; only a generous bound is asserted on it.
+//
+// The session and its checks are in random_session.*; its kinds of event,
+// each with its weight and the function that sends and predicts it, are the
+// one table in session_events.cpp.
 
 #include "tests/ui/random_session.h"
 #include "ui/flat_button.h"
