@@ -8,6 +8,7 @@ Usage: test_accessibility.py FIVECHARTS [AccessibilityTest.test_name ...]
 """
 
 import os
+import re
 import sys
 import unittest
 
@@ -149,6 +150,11 @@ class AccessibilityTest(unittest.TestCase):
                 self.assertIsNotNone(accessible, "no such object")
                 self.assertEqual(PROPERTIES[prop](accessible), expected)
 
+    def focus(self, field):
+        """Moves the focus into the field, as a screen reader's user tabbing there would."""
+        field.queryComponent().grabFocus()
+        wait_for(lambda: "focused" in states(field), 5, "the field's focus")
+
     def description_becomes(self, expected):
         chart_area = self.objects()["chart area"]
         try:
@@ -179,6 +185,9 @@ class AccessibilityTest(unittest.TestCase):
         ]
         objects = self.objects()
         field = objects["field 3"]
+        # Its text is written as given only while it has the focus, as typing
+        # writes it (test_writes_without_the_focus_are_brought_into_range).
+        self.focus(field)
         for before, how, what, text, value in rows:
             with self.subTest(before=before, how=how, what=what):
                 field.queryEditableText().setTextContents(before)
@@ -201,8 +210,7 @@ class AccessibilityTest(unittest.TestCase):
         for number, value in zip(range(1, 6), (10, 20, 30, 40, 50)):
             objects["field %d" % number].queryValue().currentValue = value
         field = objects["field 5"]
-        field.queryComponent().grabFocus()
-        wait_for(lambda: "focused" in states(field), 5, "the fifth field's focus")
+        self.focus(field)
 
         press(objects["draw button"])
         self.description_becomes(TEN_TO_FIFTY_DESCRIPTION)
@@ -214,7 +222,9 @@ class AccessibilityTest(unittest.TestCase):
         press(objects["draw button"])
         self.description_becomes(ONES_DESCRIPTION)
 
-        # 1 + 1 + 1 + 1 - 4: the sum is 0 and the press fails with a box.
+        # 1 + 1 + 1 + 1 - 4, typed into the focused fifth field: the sum is 0
+        # and the press fails with a box.
+        self.focus(objects["field 5"])
         objects["field 5"].queryEditableText().setTextContents("-4")
         press(objects["draw button"])
         box = wait_for(lambda: next((w for w in children(self.app) if w.name != "Дивелан"), None),
@@ -231,6 +241,33 @@ class AccessibilityTest(unittest.TestCase):
             "Значение 1: 1 — 1,9 % круга; Значение 2: 1 — 1,9 % круга; "
             "Значение 3: 1 — 1,9 % круга; Значение 4: 1 — 1,9 % круга; "
             "Значение 5: 46 — 92,4 % круга.")
+
+    def test_writes_without_the_focus_are_brought_into_range(self):
+        # The first field has the focus; the others are written through
+        # EditableText as a screen reader may write them, without the focus.
+        objects = self.objects()
+        self.assertIn("focused", states(objects["field 1"]))
+        objects["field 5"].queryEditableText().setTextContents("-2000000000")
+        objects["field 2"].queryEditableText().setTextContents("2000000000")
+        third = objects["field 3"].queryEditableText()
+        third.deleteText(0, objects["field 3"].queryText().characterCount)
+        third.insertText(0, "-2000000000", len("-2000000000"))
+        # Put before the 1, this is no number at all, and reads as 1.
+        objects["field 4"].queryEditableText().insertText(0, "-2000000000", len("-2000000000"))
+        texts = [objects["field %d" % n].queryText().getText(0, -1) for n in range(2, 6)]
+        self.assertEqual(texts, ["10000", "1", "-20000000001", "1"])
+        self.assertIn("focused", states(objects["field 1"]))
+
+        # The press draws (no box), and what it drew was read from the fields
+        # as 1..10000 only.
+        press(objects["draw button"])
+        chart_area = objects["chart area"]
+        wait_for(lambda: chart_area.description != "Диаграммы ещё не построены.", 5,
+                 "the charts")
+        drawn = [int(value) for value in
+                 re.findall(r"Значение \d: (-?\d+) —", chart_area.description)]
+        self.assertEqual(drawn, [1, 10000, 1, 1, 1])
+        self.assertEqual(self.app.childCount, 1)
 
 
 if __name__ == "__main__":
