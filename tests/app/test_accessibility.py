@@ -269,6 +269,89 @@ class AccessibilityTest(unittest.TestCase):
         self.assertEqual(drawn, [1, 10000, 1, 1, 1])
         self.assertEqual(self.app.childCount, 1)
 
+    def test_press_shows_the_charts_notification_anew(self):
+        # The object a screen reader speaks after a press: a notification
+        # among the window's children, hidden until a press draws, then shown
+        # over the charts with their description as its name, and hidden and
+        # shown again by every press that draws, so it is heard each time.
+        import pyatspi
+        from gi.repository import GLib
+        objects = self.objects()
+        window = objects["window"]
+        notification = find(window, lambda a: a.getRoleName() == "notification")
+        self.assertIsNotNone(notification)
+        self.assertEqual(notification.parent, window)
+        self.assertEqual(notification.childCount, 0)
+        self.assertFalse({"showing", "visible"} & states(notification))
+        self.assertEqual(notification.name, "")
+
+        heard = []
+
+        def listen(event):
+            if event.source == notification:
+                heard.append((event.type, event.detail1))
+
+        def heard_now():
+            while GLib.MainContext.default().iteration(False):
+                pass
+            return list(heard)
+
+        values = []
+        pyatspi.Registry.registerEventListener(
+            listen, "object:state-changed:showing", "object:property-change:accessible-name")
+        pyatspi.Registry.registerEventListener(
+            values.append, "object:property-change:accessible-value")
+        # The program sends only the events asked for, once it has heard of
+        # the asking: a step of a field's value tells when it has.
+        step = objects["field 4"].queryValue()
+
+        def value_heard():
+            step.currentValue = 3.0 - step.currentValue
+            heard_now()
+            return values
+        wait_for(value_heard, 5, "the events asked for")
+        step.currentValue = 1.0
+        heard.clear()
+
+        shown = [("object:property-change:accessible-name", 0),
+                 ("object:state-changed:showing", 1)]
+        press(objects["draw button"])
+        wait_for(lambda: heard_now() == shown, 5, "the notification to show")
+        self.assertEqual(notification.name, ONES_DESCRIPTION)
+        self.assertTrue({"showing", "visible"} <= states(notification))
+        # Over the charts, from the pie to the bars, and clear of the controls.
+        box = notification.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        area = objects["chart area"].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        for x, y in ((15, 15), (401, 401)):
+            self.assertTrue(box.x <= area.x + x < box.x + box.width
+                            and box.y <= area.y + y < box.y + box.height, (x, y, box))
+        for number in range(1, 6):
+            field = objects["field %d" % number].queryComponent().getExtents(
+                pyatspi.DESKTOP_COORDS)
+            self.assertLessEqual(box.x + box.width, field.x)
+
+        # The same charts again: hidden, then shown, so a screen reader hears them.
+        heard.clear()
+        press(objects["draw button"])
+        wait_for(lambda: heard_now() == [("object:state-changed:showing", 0)] + shown, 5,
+                 "the notification to show again")
+
+        # A press that fails leaves it as it is: only the next drawing is heard.
+        heard.clear()
+        self.focus(objects["field 5"])
+        objects["field 5"].queryEditableText().setTextContents("-4")
+        press(objects["draw button"])
+        box = wait_for(lambda: next((w for w in children(self.app) if w.name != "Дивелан"), None),
+                       5, "the error box")
+        press(find(box, lambda a: a.getRoleName() == "push button" and a.name == "OK"))
+        wait_for(lambda: self.app.childCount == 1, 5, "the box to close")
+        objects["field 5"].queryEditableText().setTextContents("46")
+        press(objects["draw button"])
+        wait_for(lambda: ("object:state-changed:showing", 1) in heard_now(), 5,
+                 "the notification to show")
+        self.assertEqual(heard_now(), [("object:state-changed:showing", 0)] + shown)
+        self.assertIn("Значение 5: 46 — 92,4 % круга.", notification.name)
+
 
 if __name__ == "__main__":
     sys.exit(run_tests(AccessibilityTest, __file__))
