@@ -182,7 +182,10 @@ class ScreenReaderTest(unittest.TestCase):
 
     def end_session(self):
         try:
-            if self.session.program.poll() is None:
+            # What setUp got as far as starting is ended as a user ends it.
+            program = getattr(self.session, "program", None)
+            if (program is not None and program.poll() is None and hasattr(self, "window")
+                    and hasattr(self, "orca_pid")):
                 self.end_screen_reader_and_close_window()
         finally:
             self.session.end()
