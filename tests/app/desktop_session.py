@@ -39,6 +39,23 @@ def wait_for(condition, timeout, what):
         time.sleep(0.05)
 
 
+def request_close(window, display):
+    """Asks the top-level X window `window` (an id) on `display` to close as a
+    window manager's close button does: a WM_DELETE_WINDOW client message,
+    which the program takes as a close request."""
+    from Xlib import X, display as xdisplay, protocol
+    connection = xdisplay.Display(display)
+    try:
+        target = connection.create_resource_object("window", window)
+        message = protocol.event.ClientMessage(
+            window=target, client_type=connection.intern_atom("WM_PROTOCOLS"),
+            data=(32, [connection.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        target.send_event(message, event_mask=X.NoEventMask)
+        connection.sync()
+    finally:
+        connection.close()
+
+
 def children_of(pid):
     """The live processes whose parent is pid, as {pid: command line}."""
     found = {}
@@ -103,6 +120,11 @@ class DesktopSession:
                                    **options)
         self.started.append((name, process))
         return process
+
+    def start_daemon(self, name, command, **options):
+        """Any other program of the session (a window manager, a screen
+        reader), in the session's environment; ended by end() with the rest."""
+        return self._start(name, command, self.environment, **options)
 
     # The buses ------------------------------------------------------------
 
