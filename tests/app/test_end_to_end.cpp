@@ -11,16 +11,19 @@
 #include <QtTest>
 
 #include "tests/app/program_under_test.h"
-#include "tools/close_window.h"
+#include "ui/window_layout.h"
 
 namespace {
 
-// The client area lands at the window's position when no window manager
+// The window as it is laid out on the tests' screen of 96 pixels per inch.
+// Its client area lands at the window's position when no window manager
 // frames it, as under the test command's Xvfb.
-const QPoint clientOrigin(199, 103);
-const QPoint buttonCentre(464 + 40, 136 + 12);
+const ui::WindowLayout layout;
+const QPoint clientOrigin = layout.window.topLeft();
+const QPoint buttonCentre = layout.button.center();
+// A point in a field's text, left of its small buttons.
 QPoint fieldCentre(int field) {
-    return {464 + 30, 8 + 24 * field + 11};
+    return layout.fields.at(static_cast<std::size_t>(field)).topLeft() + QPoint(30, 11);
 }
 
 const QColor background(0xef, 0xef, 0xef);
@@ -43,7 +46,8 @@ void typeInto(int field, const QString& text) {
 
 QImage clientArea() {
     return QGuiApplication::primaryScreen()
-        ->grabWindow(0, clientOrigin.x(), clientOrigin.y(), 560, 455)
+        ->grabWindow(0, clientOrigin.x(), clientOrigin.y(), layout.window.width(),
+                     layout.window.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
 }
@@ -63,10 +67,7 @@ private slots:
     void closingTheWindowEndsTheProgramWithCodeZero();
 
 private:
-    QStringList visibleWindows() const {
-        return xdotool({"search", "--onlyvisible", "--pid", QString::number(program.processId())})
-            .split('\n', Qt::SkipEmptyParts);
-    }
+    QStringList visibleWindows() const { return e2e::visibleWindows(program); }
     void expectBars(const QList<int>& tops);
 
     QProcess program;
@@ -74,14 +75,17 @@ private:
 };
 
 void TestEndToEnd::initTestCase() {
-    mainWindow = e2e::startProgram(program);
-    QVERIFY2(!mainWindow.isEmpty(), "the window did not appear");
+    QString seen;
+    mainWindow = e2e::startProgram(program, &seen);
+    QVERIFY2(!mainWindow.isEmpty(), qPrintable(seen));
 }
 
 void TestEndToEnd::cleanupTestCase() {
+    // Ended here only when a test before the last failed; it is then closed
+    // as a user would and must still exit cleanly.
     if (program.state() != QProcess::NotRunning) {
-        program.kill();
-        program.waitForFinished();
+        const QString failure = e2e::closeProgram(program, mainWindow);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 }
 
@@ -153,17 +157,10 @@ void TestEndToEnd::arithmeticFailureShowsTheBoxAndTheProgramCarriesOn() {
 }
 
 void TestEndToEnd::closingTheWindowEndsTheProgramWithCodeZero() {
-    // Asked again each second: a request that arrives while the program is
-    // still busy with the last press must not leave the test hanging.
-    for (int attempt = 0; attempt < 10 && program.state() != QProcess::NotRunning; ++attempt) {
-        tools::requestClose(static_cast<std::uint32_t>(mainWindow.toULong()));
-        program.waitForFinished(1000);
-    }
-    QVERIFY2(program.state() == QProcess::NotRunning,
-             qPrintable(QStringLiteral("still running; visible windows: %1")
-                            .arg(visibleWindows().join(QLatin1Char(' ')))));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    // One request, as a window manager's close button sends it: a program
+    // still busy with the last press takes it when it gets to it.
+    const QString failure = e2e::closeProgram(program, mainWindow);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 QTEST_MAIN(TestEndToEnd)
