@@ -9,11 +9,14 @@ build_packages=(cmake ninja-build g++ qt6-base-dev libxcb1-dev fonts-dejavu-core
 # What the tests need on top: GoogleTest, an X server, real X input, a
 # window manager and another program to own the clipboard (xclip); a session
 # bus, the accessibility bus and pyatspi for the screen reader's view;
-# weston, Qt's Wayland plugin and PIL for the Wayland test's screenshots;
+# weston, Qt's Wayland plugin and PIL for the Wayland test's screenshots, and
+# libweston's headers (with pkg-config) for the test's module of weston's that
+# closes the window on the headless backend;
 # python3-xlib for X clients of the tests' own (a clipboard owner that never
 # answers); Orca with speech-dispatcher and espeak-ng for what a screen reader says.
 test_packages=(libgtest-dev libxcb1-dev xvfb xauth xdotool x11-utils xclip openbox
-    dbus-daemon at-spi2-core python3-pyatspi weston qt6-wayland python3-pil python3-xlib
+    dbus-daemon at-spi2-core python3-pyatspi weston libweston-10-dev pkg-config qt6-wayland
+    python3-pil python3-xlib
     orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng)
 # What the package check needs on top of building: dpkg-buildpackage with
 # debhelper (dpkg-dev, debhelper, build-essential, fakeroot), lintian, hardening-check (devscripts), the

@@ -4,6 +4,7 @@
 #include "tools/program_window.h"
 
 #include <QDeadlineTimer>
+#include <QDebug>
 #include <QProcessEnvironment>
 
 namespace e2e {
@@ -106,6 +107,10 @@ QString closeProgram(QProcess& process, const QString& window) {
                          QString::fromStdString(tools::describeWindows());
     stop(process);
     return text;
+}
+
+void report(const QString& text) {
+    qWarning().noquote() << text;
 }
 
 } // namespace e2e

@@ -35,4 +35,18 @@ QStringList visibleWindows(const QProcess& process);
 // is killed.
 QString closeProgram(QProcess& process, const QString& window);
 
+// Shows `text` in full in the test's output: a failure message of QtTest is
+// cut short, and a sanitizer's report is long.
+void report(const QString& text);
+
 } // namespace e2e
+
+// Fails the test unless `failure` (what startProgram() saw, what
+// closeProgram() gave) is empty, and then shows it in full.
+#define E2E_VERIFY_EMPTY(failure, what)                                                            \
+    do {                                                                                           \
+        const QString e2eFailure = (failure);                                                      \
+        if (!e2eFailure.isEmpty())                                                                 \
+            e2e::report(e2eFailure);                                                               \
+        QVERIFY2(e2eFailure.isEmpty(), what " (what happened is shown above)");                    \
+    } while (false)

@@ -143,7 +143,7 @@ private:
 void TestClipboardEndToEnd::init() {
     QString seen;
     m_window = e2e::startProgram(m_program, &seen);
-    QVERIFY2(!m_window.isEmpty(), qPrintable(seen));
+    E2E_VERIFY_EMPTY(seen, "the window did not show");
 }
 
 // Every row ends the program as a user does, and it must exit cleanly: after
@@ -151,8 +151,8 @@ void TestClipboardEndToEnd::init() {
 void TestClipboardEndToEnd::cleanup() {
     if (m_window.isEmpty())
         return; // it never showed; init() has said why
-    const QString failure = e2e::closeProgram(m_program, m_window);
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    E2E_VERIFY_EMPTY(e2e::closeProgram(m_program, m_window),
+                     "the program did not exit with 0 when its window was closed");
 }
 
 void TestClipboardEndToEnd::pasteWithNothingToPasteDoesNothing_data() {

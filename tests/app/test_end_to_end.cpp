@@ -77,15 +77,15 @@ private:
 void TestEndToEnd::initTestCase() {
     QString seen;
     mainWindow = e2e::startProgram(program, &seen);
-    QVERIFY2(!mainWindow.isEmpty(), qPrintable(seen));
+    E2E_VERIFY_EMPTY(seen, "the window did not show");
 }
 
 void TestEndToEnd::cleanupTestCase() {
     // Ended here only when a test before the last failed; it is then closed
     // as a user would and must still exit cleanly.
     if (program.state() != QProcess::NotRunning) {
-        const QString failure = e2e::closeProgram(program, mainWindow);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        E2E_VERIFY_EMPTY(e2e::closeProgram(program, mainWindow),
+                         "the program did not exit with 0 when its window was closed");
     }
 }
 
@@ -159,8 +159,8 @@ void TestEndToEnd::arithmeticFailureShowsTheBoxAndTheProgramCarriesOn() {
 void TestEndToEnd::closingTheWindowEndsTheProgramWithCodeZero() {
     // One request, as a window manager's close button sends it: a program
     // still busy with the last press takes it when it gets to it.
-    const QString failure = e2e::closeProgram(program, mainWindow);
-    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    E2E_VERIFY_EMPTY(e2e::closeProgram(program, mainWindow),
+                     "the program did not exit with 0 when its window was closed");
 }
 
 QTEST_MAIN(TestEndToEnd)
