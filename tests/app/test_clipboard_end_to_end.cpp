@@ -110,24 +110,25 @@ private:
         QTest::qWait(500); // time for the program to take what it was sent
         return m_program.state() == QProcess::Running;
     }
-    // What the field holds, copied to the clipboard from the program.
-    // The field's text, copied by the program and read from the clipboard.
-    // The clipboard first holds a marker of the test's own, so the copy is
-    // known by its taking the marker's place, however long a busy program
-    // (a sanitizer build finishing a megabyte's paste) takes to get to it.
+    // The field's text, selected in the program with Ctrl+A, which offers it
+    // as the primary selection, and read from there. The primary selection
+    // first holds a marker of the test's own, so the text is known by its
+    // taking the marker's place, however long a busy program (a sanitizer
+    // build finishing a megabyte's paste) takes to get to it. The clipboard
+    // is left alone: its owner may still be serving a paste.
     QByteArray fieldText(int field) {
-        const QByteArray marker("\x01not yet copied");
-        const ForeignOwner placeholder(QClipboard::Clipboard, QString::fromLatin1(marker));
+        const QByteArray marker("\x01not yet selected");
+        const ForeignOwner placeholder(QClipboard::Selection, QString::fromLatin1(marker));
         if (!placeholder.owns())
-            return "xclip did not take the clipboard";
+            return "xclip did not take the primary selection";
         xdotool(at(fieldCentre(field)) << "click"
                                        << "1");
-        xdotool({"key", "ctrl+a", "ctrl+c"});
+        xdotool({"key", "ctrl+a"});
         QByteArray text = marker;
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(30000);
         while (text == marker && !deadline.hasExpired()) {
             QTest::qWait(100);
-            text = run(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+            text = run(QStringLiteral("xclip"), {"-o", "-selection", "primary"});
         }
         return text;
     }
@@ -221,12 +222,12 @@ void TestClipboardEndToEnd::pasteFromAnotherProgramArrivesWhole_data() {
 void TestClipboardEndToEnd::pasteFromAnotherProgramArrivesWhole() {
     QFETCH(QByteArray, text);
     clickField(0);
-    {
-        const ForeignOwner owner(QClipboard::Clipboard, QString::fromLatin1(text));
-        QVERIFY2(owner.owns(), "xclip did not take the clipboard");
-        xdotool({"key", "ctrl+a", "ctrl+v"});
-        QVERIFY(running());
-    }
+    // The owner stays until the field is read: the program takes the read's
+    // keys once the paste is through, however long that takes.
+    const ForeignOwner owner(QClipboard::Clipboard, QString::fromLatin1(text));
+    QVERIFY2(owner.owns(), "xclip did not take the clipboard");
+    xdotool({"key", "ctrl+a", "ctrl+v"});
+    QVERIFY(running());
     QCOMPARE(fieldText(0), text);
 }
 
@@ -247,8 +248,11 @@ void TestClipboardEndToEnd::enterCharactersAreRefusedWithOneBeep() {
     bells.rung();
     xdotool({"key", key});
     QVERIFY(running());
+    // The program answers the read only after it has taken the key, so by
+    // then the X server has rung every bell the key asked for.
+    const QByteArray text = fieldText(0);
     QCOMPARE(bells.rung(), 1);
-    QCOMPARE(fieldText(0), QByteArray("15"));
+    QCOMPARE(text, QByteArray("15"));
 }
 
 void TestClipboardEndToEnd::dragOntoAnotherFieldLeavesItAlone_data() {

@@ -6,9 +6,13 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QScreen>
 #include <QtTest>
+
+#include <algorithm>
+#include <utility>
 
 #include "tests/app/program_under_test.h"
 #include "ui/window_layout.h"
@@ -91,21 +95,36 @@ void TestEndToEnd::cleanupTestCase() {
 
 void TestEndToEnd::startsWithItsWindow() {
     QCOMPARE(xdotool({"getwindowname", mainWindow}), QStringLiteral("Дивелан"));
-    QTRY_COMPARE(clientArea().pixelColor(300, 300), background);
+    QTRY_COMPARE_WITH_TIMEOUT(clientArea().pixelColor(300, 300), background, 30000);
 }
 
 void TestEndToEnd::expectBars(const QList<int>& tops) {
-    // Give the program a moment to draw, then look at each bar.
-    QTRY_COMPARE_WITH_TIMEOUT(clientArea().pixelColor(85, tops[0]), barColours[0], 3000);
+    // Each bar's top edge with the background above it, and its foot.
+    const auto probes = [&tops] {
+        QList<std::pair<QPoint, QColor>> points;
+        for (int i = 0; i < 5; ++i) {
+            const int middle = 85 + 70 * i;
+            points.append({{middle, tops[i] - 1}, background});
+            points.append({{middle, tops[i]}, barColours[i]});
+            points.append({{middle, 399}, barColours[i]});
+        }
+        // The pie's first sector starts black at three o'clock.
+        points.append({{120, 78}, QColor(Qt::black)});
+        return points;
+    }();
+    const auto drawn = [&probes] {
+        const QImage image = clientArea();
+        return std::all_of(probes.begin(), probes.end(), [&image](const auto& probe) {
+            return image.pixelColor(probe.first) == probe.second;
+        });
+    };
+    // Waits for the whole picture (a sanitizer build on a loaded machine
+    // takes its time; the charts of an earlier press may still show), then
+    // names the first point that differs, if any.
+    QTRY_VERIFY_WITH_TIMEOUT(drawn(), 30000);
     const QImage image = clientArea();
-    for (int i = 0; i < 5; ++i) {
-        const int middle = 85 + 70 * i;
-        QCOMPARE(image.pixelColor(middle, tops[i] - 1), background);
-        QCOMPARE(image.pixelColor(middle, tops[i]), barColours[i]);
-        QCOMPARE(image.pixelColor(middle, 399), barColours[i]);
-    }
-    // The pie's first sector starts black at three o'clock.
-    QCOMPARE(image.pixelColor(120, 78), QColor(Qt::black));
+    for (const auto& [point, colour] : probes)
+        QCOMPARE(image.pixelColor(point), colour);
 }
 
 void TestEndToEnd::pressDrawsTheChartsOfTheOnes() {
@@ -132,7 +151,7 @@ void TestEndToEnd::arithmeticFailureShowsTheBoxAndTheProgramCarriesOn() {
     }
     // The fifth field keeps the focus, so -4 is read as typed: the sum is 0.
     clickAt(buttonCentre);
-    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows().size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows().size(), 2, 30000);
     QString box;
     for (const QString& window : visibleWindows()) {
         if (window != mainWindow) {
@@ -145,7 +164,7 @@ void TestEndToEnd::arithmeticFailureShowsTheBoxAndTheProgramCarriesOn() {
     // was drawn.
     xdotool({"windowfocus", "--sync", box});
     xdotool({"key", "Return"});
-    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows().size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows().size(), 1, 30000);
     QCOMPARE(clientArea().copy(0, 0, 420, 420), before);
 
     // The window goes on working: the fifth field still holds -4 and the
