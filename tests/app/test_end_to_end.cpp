@@ -82,6 +82,8 @@ void TestEndToEnd::initTestCase() {
     QString seen;
     mainWindow = e2e::startProgram(program, &seen);
     E2E_VERIFY_EMPTY(seen, "the window did not show");
+    // Mapped is not yet painted: every test starts from the painted window.
+    QTRY_COMPARE_WITH_TIMEOUT(clientArea().pixelColor(300, 300), background, 30000);
 }
 
 void TestEndToEnd::cleanupTestCase() {
@@ -165,7 +167,8 @@ void TestEndToEnd::arithmeticFailureShowsTheBoxAndTheProgramCarriesOn() {
     xdotool({"windowfocus", "--sync", box});
     xdotool({"key", "Return"});
     QTRY_COMPARE_WITH_TIMEOUT(visibleWindows().size(), 1, 30000);
-    QCOMPARE(clientArea().copy(0, 0, 420, 420), before);
+    // Where the box was, the window paints again once it has gone.
+    QTRY_COMPARE_WITH_TIMEOUT(clientArea().copy(0, 0, 420, 420), before, 30000);
 
     // The window goes on working: the fifth field still holds -4 and the
     // focus, so typing over it and pressing again draws.
