@@ -24,7 +24,8 @@ fi
 # connects would fail that one.
 coproc XVFB { exec Xvfb -displayfd 1 -nolisten tcp -noreset -screen 0 1280x1024x24 -dpi 96 2>/dev/null; }
 xvfb_pid=$XVFB_PID
-if ! read -r -t 20 number <&"${XVFB[0]}" || [ -z "$number" ]; then
+# Up to 60 s: on a machine whose every core is busy the start takes a while.
+if ! read -r -t 60 number <&"${XVFB[0]}" || [ -z "$number" ]; then
     echo "with_display.sh: Xvfb did not start" >&2
     kill "$xvfb_pid" 2>/dev/null
     exit 1

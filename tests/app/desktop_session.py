@@ -30,9 +30,9 @@ import warnings
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
 AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-# How long the program may take to show its window or to end once asked: a
-# sanitizer build on a machine whose every core is busy takes a while. A
-# wait ends as soon as what it waits for is there.
+# How long the program may take to show its window or to end once asked, and
+# a daemon to start: a sanitizer build on a machine whose every core is busy
+# takes a while. A wait ends as soon as what it waits for is there.
 PROGRAM_TIMEOUT = 60
 
 
@@ -173,7 +173,7 @@ class DesktopSession:
                 Gio.DBusCallFlags.NONE, 5000, None)
             return reply.unpack()[0]
 
-        wait_for(launcher_owns_its_name, 20, "the accessibility bus")
+        wait_for(launcher_owns_its_name, PROGRAM_TIMEOUT, "the accessibility bus")
         # What Orca does on start: applications then expose their widgets.
         connection.call_sync(
             "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
@@ -208,7 +208,7 @@ class DesktopSession:
              "--modules=" + helper("FIVECHARTS_WESTON_CLOSE_MODULE")],
             self.environment)
         socket = os.path.join(self.folder, self.wayland_display)
-        wait_for(lambda: os.path.exists(socket), 20, "weston's socket")
+        wait_for(lambda: os.path.exists(socket), PROGRAM_TIMEOUT, "weston's socket")
 
     def screenshot(self, path):
         """What weston shows on its output, as a PNG file at path."""
