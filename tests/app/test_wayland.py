@@ -195,10 +195,25 @@ class WaylandTest(unittest.TestCase):
         glyph = [(x, y) for x, y in marks if x > rightmost - 14]
         centre = (sum(x for x, _ in glyph) // len(glyph), sum(y for _, y in glyph) // len(glyph))
         # Qt's title bar takes a press on the button it has seen the pointer
-        # enter, so the pointer rests there a moment first.
-        subprocess.run(["xdotool", "mousemove", str(centre[0]), str(centre[1]), "sleep", "0.5",
-                        "click", "1"], check=True)
-        self.assertEqual(self.session.wait_for_exit(), 0,
+        # enter, so the pointer rests there a moment first. On a machine
+        # whose every core was busy a click was still lost once in some
+        # thirty runs, somewhere between weston and Qt's title bar, and the
+        # program saw no close; as a user would, the test clicks again then
+        # (three clicks at most).
+        # A close request the program itself ignored would fail the X11 and
+        # headless tests, which ask once.
+        subprocess.run(["xdotool", "mousemove", str(centre[0]), str(centre[1])], check=True)
+        for click in range(1, 4):
+            subprocess.run(["xdotool", "sleep", "0.5", "click", "1"], check=True)
+            try:
+                status = self.session.wait_for_exit(20 if click < 3 else 60)
+                break
+            except AssertionError:
+                print("the click %d on the close button at %r did not end the program"
+                      % (click, centre))
+                if click == 3:
+                    raise
+        self.assertEqual(status, 0,
                          "the program's exit status once its close button at %r was clicked"
                          % (centre,))
 
