@@ -17,19 +17,19 @@
 // Each size runs in a window of its own, one after the other. Needs a display.
 
 #include "bench/resident_memory.h"
+#include "tests/support/foreign_owner.h"
 #include "ui/main_window.h"
 #include "ui/number_field.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QMimeData>
-#include <QProcess>
 #include <QTimer>
 #include <QtTest>
 
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -47,13 +47,6 @@ QByteArray digits(qsizetype size) {
     for (qsizetype i = 0; i < size; ++i)
         text[i] = static_cast<char>('1' + i % 9);
     return text;
-}
-
-// Whether another program's text is on offer on the clipboard.
-bool foreignOffer() {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard->mimeData();
-    return !clipboard->ownsClipboard() && data != nullptr && !data->formats().isEmpty();
 }
 
 // The CPU time the event loop uses over IdleMs, as a share of one core.
@@ -95,14 +88,10 @@ bool measure(qsizetype mebibytes, bool foreign) {
     field->setFocus();
     QTest::qWait(200);
 
-    QProcess xclip;
+    std::optional<ForeignOwner> owner;
     if (foreign) {
-        xclip.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
-        if (!xclip.waitForStarted())
-            return false;
-        xclip.write(text);
-        xclip.closeWriteChannel();
-        if (!QTest::qWaitFor(foreignOffer, 10000))
+        owner.emplace(QClipboard::Clipboard, QString::fromLatin1(text));
+        if (!owner->owns())
             return false;
     } else {
         QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
@@ -149,8 +138,7 @@ bool measure(qsizetype mebibytes, bool foreign) {
                 peakGrowth / 1024.0, peakGrowth / sizeKb, keyMs,
                 static_cast<long long>(field->text().size()), field->value());
     std::fflush(stdout);
-    xclip.kill();
-    xclip.waitForFinished();
+    owner.reset();
     return field->text().size() == size;
 }
 

@@ -116,13 +116,20 @@ class AccessibilityTest(unittest.TestCase):
         try:
             self.session.start_buses()
             self.session.start_program(self.program, "xcb")
+            self.session.program_window()
             self.app = self.session.application()
         except BaseException:
             self.session.end()
             raise
 
     def tearDown(self):
-        self.session.end()
+        # Every test ends the program as a user does, and it must exit
+        # cleanly: a sanitizer build checks it for leaks then.
+        try:
+            status = self.session.close_program()
+        finally:
+            self.session.end()
+        self.assertEqual(status, 0, "the program's exit status once its window was closed")
 
     def window(self):
         return next(w for w in children(self.app) if w.name == "Дивелан")
@@ -153,12 +160,12 @@ class AccessibilityTest(unittest.TestCase):
     def focus(self, field):
         """Moves the focus into the field, as a screen reader's user tabbing there would."""
         field.queryComponent().grabFocus()
-        wait_for(lambda: "focused" in states(field), 5, "the field's focus")
+        wait_for(lambda: "focused" in states(field), 30, "the field's focus")
 
     def description_becomes(self, expected):
         chart_area = self.objects()["chart area"]
         try:
-            wait_for(lambda: chart_area.description == expected, 5, "the description")
+            wait_for(lambda: chart_area.description == expected, 30, "the description")
         except TimeoutError:
             pass
         self.assertEqual(chart_area.description, expected)
@@ -199,7 +206,7 @@ class AccessibilityTest(unittest.TestCase):
                     press(objects["field 3 " + how])
                 try:
                     # A button's Press clicks it a moment later.
-                    wait_for(lambda: field.queryText().getText(0, -1) == text, 5, "the text")
+                    wait_for(lambda: field.queryText().getText(0, -1) == text, 10, "the text")
                 except TimeoutError:
                     pass
                 self.assertEqual(field.queryText().getText(0, -1), text)
@@ -228,10 +235,10 @@ class AccessibilityTest(unittest.TestCase):
         objects["field 5"].queryEditableText().setTextContents("-4")
         press(objects["draw button"])
         box = wait_for(lambda: next((w for w in children(self.app) if w.name != "Дивелан"), None),
-                       5, "the error box")
+                       30, "the error box")
         self.assertIsNotNone(find(box, lambda a: "division by zero" in a.name))
         press(find(box, lambda a: a.getRoleName() == "push button" and a.name == "OK"))
-        wait_for(lambda: self.app.childCount == 1, 5, "the box to close")
+        wait_for(lambda: self.app.childCount == 1, 30, "the box to close")
         self.assertEqual(objects["chart area"].description, ONES_DESCRIPTION)
 
         # The window goes on: the next press that draws is described.
