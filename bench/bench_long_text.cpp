@@ -22,20 +22,20 @@
 // far the resident memory grew over them. Needs a display.
 
 #include "bench/resident_memory.h"
+#include "tests/support/foreign_owner.h"
 #include "ui/main_window.h"
 #include "ui/field/number_field.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QMimeData>
-#include <QProcess>
 #include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -54,13 +54,6 @@ QByteArray digits(qsizetype size) {
     for (qsizetype i = 0; i < size; ++i)
         text[i] = static_cast<char>('1' + i % 9);
     return text;
-}
-
-// Whether another program's text is on offer on the clipboard.
-bool foreignOffer() {
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    const QMimeData* data = clipboard->mimeData();
-    return !clipboard->ownsClipboard() && data != nullptr && !data->formats().isEmpty();
 }
 
 // The CPU time the event loop uses over IdleMs, as a share of one core.
@@ -164,14 +157,10 @@ bool measure(qsizetype size, bool foreign) {
 
     // Before the text is on offer: this program's own clipboard holds a copy.
     const long residentBefore = bench::residentKb();
-    QProcess xclip;
+    std::optional<ForeignOwner> owner;
     if (foreign) {
-        xclip.start(QStringLiteral("xclip"), {"-quiet", "-selection", "clipboard", "-i"});
-        if (!xclip.waitForStarted())
-            return false;
-        xclip.write(text);
-        xclip.closeWriteChannel();
-        if (!QTest::qWaitFor(foreignOffer, 10000))
+        owner.emplace(QClipboard::Clipboard, QString::fromLatin1(text));
+        if (!owner->owns())
             return false;
     } else {
         QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
@@ -221,8 +210,7 @@ bool measure(qsizetype size, bool foreign) {
     std::printf("  Ctrl+A then Ctrl+C: %lld ms%s\n", static_cast<long long>(copyMs),
                 copied ? "" : " (the clipboard does not hold the text)");
     std::fflush(stdout);
-    xclip.kill();
-    xclip.waitForFinished();
+    owner.reset();
     return field->textLength() == size && copied;
 }
 

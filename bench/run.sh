@@ -3,9 +3,13 @@
 # built) and runs them all: the chart engine's own costs, the canvas against
 # line-by-line QPainter drawing, a whole press on the real window and its
 # breakdown (under Xvfb, then on the offscreen platform, then the drawing on
-# a screen scaled by two), a long text in a field, and the start-up against a bare Qt window
+# a screen scaled by two), memory over 10,000 presses (press_memory), a long
+# text in a field, and the start-up against a bare Qt window
 # (bench/startup.sh). Installs what is missing first, as scripts/test.sh does.
-# Everything it prints is also kept in build-bench/bench-results.txt.
+# Each part is headed by the machine's load average at its start, since the
+# figures depend on what else runs. Everything it prints is also kept in
+# build-bench/bench-results.txt. press_memory's limit broken, or the start-up
+# comparison failing to run, fails the run at its end (the other parts still run).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 
@@ -24,28 +28,45 @@ xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96")
 # Five runs of each; the medians are the figures to read.
 repeat=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
 
+# The load average over the last 1, 5 and 15 minutes, and the cores there are.
+load() {
+    echo "   (load average $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores, $(date -u +%H:%M:%S) UTC)"
+}
+
 {
     echo "== The chart engine"
+    load
     "$bin/bench_charts" "${repeat[@]}"
     echo
     echo "== The canvas and a press, under Xvfb (xcb)"
+    load
     QT_QPA_PLATFORM=xcb "${xvfb[@]}" "$bin/bench_canvas" "${repeat[@]}"
     echo
     echo "== The canvas and a press, offscreen"
+    load
     QT_QPA_PLATFORM=offscreen "$bin/bench_canvas" "${repeat[@]}"
     echo
     echo "== The drawing on a screen scaled by two, under Xvfb"
+    load
     QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR=2 "${xvfb[@]}" "$bin/bench_canvas" \
         --benchmark_filter='drawCharts|pressAgainstBareRepaint' "${repeat[@]}"
     echo
+    echo "== Memory over 10,000 presses on the window, under Xvfb (limit: +5 % after the first 100)"
+    load
+    QT_QPA_PLATFORM=xcb "${xvfb[@]}" "$bin/press_memory" || echo "press_memory: FAILED"
+    echo
     echo "== A long text in a field, under Xvfb: from this program's clipboard, then from xclip"
+    load
     for mebibytes in 1 10; do
         QT_QPA_PLATFORM=xcb "${xvfb[@]}" "$bin/bench_long_text" "$mebibytes"
         QT_QPA_PLATFORM=xcb "${xvfb[@]}" "$bin/bench_long_text" --foreign "$mebibytes"
     done
     echo
     echo "== Start-up"
+    load
     # Single starts here scatter by a fifth: 301 a side bring the median
     # ratio's uncertainty down to about one per cent.
-    bash "$repo_root/bench/startup.sh" "$bench_dir" 301
+    bash "$repo_root/bench/startup.sh" "$bench_dir" 301 || echo "startup.sh: FAILED"
+    load
 } 2>&1 | tee "$bench_dir/bench-results.txt"
+! grep -q ': FAILED$' "$bench_dir/bench-results.txt"

@@ -28,7 +28,9 @@ warmups=2
 if [ "${3:-}" != "--under-xvfb" ]; then
     cmake --build "$build_dir" --target startup_program startup_baseline \
         startup_baseline_multiline >/dev/null
-    exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" \
+    # -noreset: each probe is the server's only client, and a server that
+    # reset as one left would turn away the next one connecting meanwhile.
+    exec xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -noreset" \
         bash "${BASH_SOURCE[0]}" "$build_dir" "$runs" --under-xvfb
 fi
 

@@ -51,6 +51,9 @@ public:
     void paint(QPainter& painter) const;
     // The layer as of the last flush(); null before the first repaintWindow().
     const QImage& image() const { return m_layer; }
+    // What was drawn since the last repaintWindow(), in logical pixels: the
+    // smallest rectangle round it, within the layer.
+    QRect drawnArea() const { return m_drawn; }
 
 private:
     // The painter on the layer, begun if it was not.

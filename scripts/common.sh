@@ -31,7 +31,9 @@ mapfile -t build_packages < <(echo g++; control_packages Build-Depends build; co
 # dependencies): GoogleTest, an X server, real X input, a window manager and
 # another program to own the clipboard (xclip); a session bus, the
 # accessibility bus and pyatspi for the screen reader's view; weston, Qt's
-# Wayland plugin and PIL for the Wayland test's screenshots; python3-xlib for
+# Wayland plugin and PIL for the Wayland test's screenshots, and libweston's
+# headers (with pkg-config) for the test's weston module that closes the
+# window on the headless backend; python3-xlib for
 # X clients of the tests' own; Orca with speech-dispatcher and espeak-ng for
 # what a screen reader says.
 mapfile -t test_packages < <(control_packages Build-Depends check)

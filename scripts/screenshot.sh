@@ -34,10 +34,13 @@ take_screenshot() {
     export XDG_RUNTIME_DIR="$runtime"
     "$build_dir/app/fivecharts" &
     local pid=$!
+    # Should a step fail, the program goes with the script.
     # shellcheck disable=SC2064 # the pid is meant to be fixed now
     trap "kill $pid 2>/dev/null || true; rm -rf '$runtime'" EXIT
-    timeout 30 xdotool search --sync --onlyvisible --pid "$pid" >/dev/null ||
-        fail "the window did not show within 30 s"
+    # The program's own window, by its pid, once it is viewable.
+    local window
+    window=$("$build_dir/tools/program_window" "$pid" 60) ||
+        fail "the window did not show within 60 s"
 
     # The five fields, 24 pixels apart from y = 8, 22 high, from x = 464.
     local values=(10 20 30 40 50) i
@@ -54,6 +57,13 @@ take_screenshot() {
     "$build_dir/tools/screen_grab" "$output" "$client_x" "$client_y" \
         "$client_width" "$client_height" || fail "screen_grab"
     echo "screenshot: wrote $output"
+
+    # Ended as a user ends it, by closing the window.
+    "$build_dir/tools/close_window" "$window" || fail "could not ask the window to close"
+    local status=0
+    wait "$pid" || status=$?
+    trap "rm -rf '$runtime'" EXIT
+    [ "$status" -eq 0 ] || fail "the program exited with $status after its window was closed"
 }
 
 if [ "${1:-}" = "--inside-xvfb" ]; then
@@ -64,6 +74,8 @@ fi
 ensure_packages "${build_packages[@]}" "${test_packages[@]}"
 # The grabber (tools/) needs the XCB headers of the test packages.
 configure
-cmake --build "$build_dir" --target fivecharts screen_grab
+cmake --build "$build_dir" --target fivecharts screen_grab program_window close_window
 mkdir -p "$(dirname "$output")"
-xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" bash "${BASH_SOURCE[0]}" --inside-xvfb
+# -noreset: the server would reset whenever its last client left (one of the
+# xdotool runs, say) and turn away a client connecting meanwhile.
+xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96 -noreset" bash "${BASH_SOURCE[0]}" --inside-xvfb

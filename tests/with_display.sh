@@ -17,13 +17,15 @@ fi
 
 # -displayfd picks a free display and tells its number once it accepts
 # clients, so there is no race between tests starting at the same time.
-# -noreset: by default the server resets when its last client leaves, and a
-# client connecting meanwhile is refused ("could not connect to display"), as
-# happened to the program when a daemon of the test had just looked at the
-# display and gone.
-coproc XVFB { exec Xvfb -displayfd 1 -noreset -nolisten tcp -screen 0 1280x1024x24 -dpi 96 2>/dev/null; }
+# -noreset: by default an X server resets when its last client leaves, and a
+# client that connects during the reset is turned away ("could not connect to
+# display"). A test's clients come and go (xdotool, libatspi's look at the
+# root window, the program itself), so one of them leaving just as the next
+# connects would fail that one.
+coproc XVFB { exec Xvfb -displayfd 1 -nolisten tcp -noreset -screen 0 1280x1024x24 -dpi 96 2>/dev/null; }
 xvfb_pid=$XVFB_PID
-if ! read -r -t 20 number <&"${XVFB[0]}" || [ -z "$number" ]; then
+# Up to 60 s: on a machine whose every core is busy the start takes a while.
+if ! read -r -t 60 number <&"${XVFB[0]}" || [ -z "$number" ]; then
     echo "with_display.sh: Xvfb did not start" >&2
     kill "$xvfb_pid" 2>/dev/null
     exit 1

@@ -1,5 +1,7 @@
 #include "ui/accessibility.h"
 
+#include "ui/chart_notification.h"
+#include "ui/chart_notification_accessible.h"
 #include "ui/field/number_field.h"
 #include "ui/main_window.h"
 #include "ui/main_window_accessible.h"
@@ -19,6 +21,9 @@ QAccessibleInterface* programWidgets(const QString& /*className*/, QObject* obje
     }
     if (auto* window = qobject_cast<MainWindow*>(object)) {
         return new MainWindowAccessible(window);
+    }
+    if (auto* notification = qobject_cast<ChartNotification*>(object)) {
+        return new ChartNotificationAccessible(notification);
     }
     return nullptr;
 }

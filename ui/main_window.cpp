@@ -2,6 +2,7 @@
 
 #include "charts/draw_charts.h"
 #include "ui/chart_description.h"
+#include "ui/chart_notification.h"
 #include "ui/error_report.h"
 #include "ui/field/number_field.h"
 #include "ui/draw_button.h"
@@ -28,6 +29,7 @@ MainWindow::MainWindow(const WindowLayout& layout, QWidget* parent)
     viewport()->setAutoFillBackground(true);
     viewport()->setAccessibleName(QStringLiteral("Диаграммы"));
     viewport()->setAccessibleDescription(noChartsDescription());
+    m_chartNotification = new ChartNotification(viewport(), this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
@@ -74,6 +76,8 @@ void MainWindow::computeAndDrawCharts() {
     m_canvas.flush();
     // Said only of charts that were drawn: a failed press leaves the last.
     viewport()->setAccessibleDescription(chartDescription(m_figures));
+    // Spoken by a screen reader as it comes, the focus staying in the field.
+    m_chartNotification->chartsDrawn(m_canvas.drawnArea());
 }
 
 void MainWindow::drawCharts() {

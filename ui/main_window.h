@@ -10,6 +10,7 @@
 
 namespace ui {
 
+class ChartNotification;
 class DrawButton;
 class NumberField;
 
@@ -69,6 +70,7 @@ private:
     canvas::CanvasSurface m_canvas;
     std::array<NumberField*, 5> m_fields{};
     DrawButton* m_drawButton = nullptr;
+    ChartNotification* m_chartNotification = nullptr;
     bool m_outerSizeFitted = false;
 };
 

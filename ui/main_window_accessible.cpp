@@ -1,5 +1,7 @@
 #include "ui/main_window_accessible.h"
 
+#include "ui/chart_notification.h"
+
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 
@@ -8,9 +10,14 @@ namespace ui {
 MainWindowAccessible::MainWindowAccessible(QAbstractScrollArea* window)
     : QAccessibleWidget(window, QAccessible::Window) {}
 
-QList<QWidget*> MainWindowAccessible::parts() const {
+QList<QObject*> MainWindowAccessible::parts() const {
     auto* window = static_cast<QAbstractScrollArea*>(widget());
-    QList<QWidget*> result{window->viewport()};
+    QList<QObject*> result{window->viewport()};
+    // The charts' notification, over the chart area and drawn nowhere.
+    if (auto* notification =
+            window->findChild<ChartNotification*>(QString(), Qt::FindDirectChildrenOnly)) {
+        result.append(notification);
+    }
     // A scroll bar sits in a container of the scroll area's own; the
     // container is the child, and only while its bar is shown.
     for (QScrollBar* bar : {window->horizontalScrollBar(), window->verticalScrollBar()}) {
@@ -26,7 +33,7 @@ int MainWindowAccessible::childCount() const {
 }
 
 QAccessibleInterface* MainWindowAccessible::child(int index) const {
-    const QList<QWidget*> list = parts();
+    const QList<QObject*> list = parts();
     if (index < 0 || index >= list.size()) {
         return nullptr;
     }
@@ -37,7 +44,7 @@ int MainWindowAccessible::indexOfChild(const QAccessibleInterface* child) const 
     if (child == nullptr) {
         return -1;
     }
-    return static_cast<int>(parts().indexOf(qobject_cast<QWidget*>(child->object())));
+    return static_cast<int>(parts().indexOf(child->object()));
 }
 
 } // namespace ui

@@ -215,6 +215,13 @@ void NumberFieldAccessible::insertText(int offset, const QString& text) {
 void NumberFieldAccessible::replaceText(int startOffset, int endOffset, const QString& text) {
     // Written as given: the value then reads it the way a press does.
     field()->replace(bounded(startOffset), bounded(endOffset), text);
+    // Only the field with the window's focus may hold a number out of range,
+    // as typed, for a press to read. Any other field has been left, and a
+    // field left is in range: what is written into it is brought into range
+    // at once, as leaving it would have.
+    if (field()->window()->focusWidget() != field()) {
+        field()->bringIntoRange();
+    }
 }
 
 } // namespace ui

@@ -10,8 +10,11 @@ class NumberField;
 // multi-line text box the field is built on. Its value is the number a press
 // of the draw button would read, within the field's minimum and maximum, and
 // setting it writes the text as the up and down buttons do. The text stays
-// readable and editable as text, and the up and down buttons are its only
-// children (the text box's viewport and hidden scroll bars are left out).
+// readable and editable as text: written as given into the field with the
+// window's focus, brought into range at once in any other, so that only the
+// focused field ever holds a number a press would refuse. The up and down
+// buttons are its only children (the text box's viewport and hidden scroll
+// bars are left out).
 class NumberFieldAccessible : public QAccessibleWidget,
                               public QAccessibleValueInterface,
                               public QAccessibleTextInterface,

@@ -2,13 +2,18 @@
 X server: a D-Bus session bus with the accessibility bus on it, a Wayland
 compositor (weston), and the program started into them.
 
-Everything is started by the test and ended with it. The test process makes
-itself the subreaper of all it starts, so that a helper one of the daemons
-starts on its own (at-spi2-registryd, weston's shell client) stays its
-descendant even when its parent exits first; end() stops what was started and
-fails if anything of it is still running afterwards.
+Everything is started by the test and ended with it. The program is ended as
+a user ends it, by closing its window (close_program()), and its exit status
+is the test's to check: in a sanitizer build that is when the leak checker
+runs. The test process makes itself the subreaper of all it starts, so that a
+helper one of the daemons starts on its own (at-spi2-registryd, weston's shell
+client) stays its descendant even when its parent exits first; end() stops
+what was started and fails if anything of it is still running afterwards.
 
-Only Debian's packages are used: dbus, at-spi2-core, python3-pyatspi, weston.
+Only Debian's packages are used: dbus, at-spi2-core, python3-pyatspi, weston;
+and the build's own helpers, whose paths the test's environment gives:
+program_window and close_window (tools/), and weston's close module
+(tests/app/weston_close_module.cpp).
 """
 
 import ctypes
@@ -25,6 +30,28 @@ import warnings
 PR_SET_PDEATHSIG = 1
 PR_SET_CHILD_SUBREAPER = 36
 AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+# How long the program may take to show its window or to end once asked, and
+# a daemon to start: a sanitizer build on a machine whose every core is busy
+# takes a while. A wait ends as soon as what it waits for is there.
+PROGRAM_TIMEOUT = 60
+
+
+def helper(variable):
+    """The path of one of the build's helpers, from the test's environment
+    (tests/app/CMakeLists.txt sets it)."""
+    path = os.environ.get(variable)
+    if not path or not os.path.exists(path):
+        raise RuntimeError("%s does not name the build's helper (%r)" % (variable, path))
+    return path
+
+
+def window_layout():
+    """The window's designed layout, as ui/window_layout.h has it: a dict of
+    "window" and "button" ([x, y, width, height]) and "fields" (five of
+    those)."""
+    import json
+    with open(helper("FIVECHARTS_WINDOW_LAYOUT")) as layout:
+        return json.load(layout)
 
 
 def wait_for(condition, timeout, what):
@@ -37,6 +64,23 @@ def wait_for(condition, timeout, what):
         if time.monotonic() > deadline:
             raise TimeoutError("gave up waiting for " + what)
         time.sleep(0.05)
+
+
+def request_close(window, display):
+    """Asks the top-level X window `window` (an id) on `display` to close as a
+    window manager's close button does: a WM_DELETE_WINDOW client message,
+    which the program takes as a close request."""
+    from Xlib import X, display as xdisplay, protocol
+    connection = xdisplay.Display(display)
+    try:
+        target = connection.create_resource_object("window", window)
+        message = protocol.event.ClientMessage(
+            window=target, client_type=connection.intern_atom("WM_PROTOCOLS"),
+            data=(32, [connection.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+        target.send_event(message, event_mask=X.NoEventMask)
+        connection.sync()
+    finally:
+        connection.close()
 
 
 def children_of(pid):
@@ -104,6 +148,11 @@ class DesktopSession:
         self.started.append((name, process))
         return process
 
+    def start_daemon(self, name, command, **options):
+        """Any other program of the session (a window manager, a screen
+        reader), in the session's environment; ended by end() with the rest."""
+        return self._start(name, command, self.environment, **options)
+
     # The buses ------------------------------------------------------------
 
     def start_buses(self):
@@ -146,7 +195,7 @@ class DesktopSession:
                 Gio.DBusCallFlags.NONE, 5000, None)
             return reply.unpack()[0]
 
-        wait_for(launcher_owns_its_name, 20, "the accessibility bus")
+        wait_for(launcher_owns_its_name, PROGRAM_TIMEOUT, "the accessibility bus")
         # What Orca does on start: applications then expose their widgets.
         connection.call_sync(
             "org.a11y.Bus", "/org/a11y/bus", "org.freedesktop.DBus.Properties", "Set",
@@ -176,10 +225,12 @@ class DesktopSession:
              "--socket=" + self.wayland_display, "--width=%d" % width, "--height=%d" % height,
              "--use-pixman", "--idle-time=0",
              # Lets weston-screenshooter take its shots.
-             "--debug"],
+             "--debug",
+             # The compositor's close of a window, on SIGUSR2 (close_program()).
+             "--modules=" + helper("FIVECHARTS_WESTON_CLOSE_MODULE")],
             self.environment)
         socket = os.path.join(self.folder, self.wayland_display)
-        wait_for(lambda: os.path.exists(socket), 20, "weston's socket")
+        wait_for(lambda: os.path.exists(socket), PROGRAM_TIMEOUT, "weston's socket")
 
     def screenshot(self, path):
         """What weston shows on its output, as a PNG file at path."""
@@ -202,35 +253,91 @@ class DesktopSession:
         if platform == "wayland":
             environment["WAYLAND_DISPLAY"] = self.wayland_display
             environment.pop("DISPLAY", None)
+        self.platform = platform
         self.program = self._start("fivecharts", [executable], environment)
         return self.program
 
-    def application(self, title="Дивелан", timeout=20):
+    def program_window(self, timeout=PROGRAM_TIMEOUT):
+        """The X id of the program's window on the test's X server (platform
+        "xcb"), once it is mapped and viewable: found by the program's pid,
+        so that no other window is taken for it. When it does not show in
+        time, or the program ends first, says what the display held."""
+        answer = subprocess.run(
+            [helper("FIVECHARTS_PROGRAM_WINDOW"), str(self.program.pid), str(timeout)],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if answer.returncode != 0:
+            ended = self.program.poll()
+            raise AssertionError(
+                "the program's window did not show (%s): %s"
+                % ("the program is running" if ended is None else "the program ended with %d"
+                   % ended, answer.stderr.strip()))
+        return int(answer.stdout)
+
+    def application(self, title="Дивелан", timeout=PROGRAM_TIMEOUT):
         """The program as the accessibility registry lists it, once its window is there."""
         import pyatspi
+        seen = []
 
         def find():
             if self.program.poll() is not None:
                 raise RuntimeError("the program ended with %d" % self.program.returncode)
             desktop = pyatspi.Registry.getDesktop(0)
+            seen.clear()
             for index in range(desktop.childCount):
                 app = desktop.getChildAtIndex(index)
                 try:
-                    if app is not None and app.get_process_id() == self.program.pid:
-                        if any(window.name == title for window in app):
-                            return app
+                    if app is None:
+                        continue
+                    windows = [window.name for window in app]
+                    seen.append("%s (pid %d): %r" % (app.name, app.get_process_id(), windows))
+                    if app.get_process_id() == self.program.pid and title in windows:
+                        return app
                 except Exception:  # an application going away meanwhile
                     continue
             return None
 
-        return wait_for(find, timeout, "the program on the accessibility bus")
+        try:
+            return wait_for(find, timeout, "the program on the accessibility bus")
+        except TimeoutError:
+            raise AssertionError(
+                "the program (pid %d) did not show its window %r on the accessibility bus in "
+                "%d s; the registry listed: %s"
+                % (self.program.pid, title, timeout, "; ".join(seen) or "nothing")) from None
+
+    def close_program(self, timeout=PROGRAM_TIMEOUT):
+        """Ends the program as a user does and gives its exit status. On X11
+        its window gets the request a window manager's close button sends;
+        on Wayland weston asks the program's window to close, as the
+        compositor's own close does (its close module, on SIGUSR2): the
+        headless backend has no seat for a user's click. Fails when the
+        program had ended before or does not end in time."""
+        if self.program.poll() is not None:
+            raise AssertionError("the program had ended with %d before its window was closed"
+                                 % self.program.returncode)
+        if self.platform == "wayland":
+            weston = next(process for name, process in self.started if name == "weston")
+            weston.send_signal(signal.SIGUSR2)
+        else:
+            subprocess.run([helper("FIVECHARTS_CLOSE_WINDOW"), str(self.program_window())],
+                           check=True, timeout=30)
+        return self.wait_for_exit(timeout)
+
+    def wait_for_exit(self, timeout=PROGRAM_TIMEOUT):
+        """The program's exit status, once it has ended; fails when it is
+        still running after timeout seconds."""
+        try:
+            return self.program.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError("the program was still running %d s after its window was asked "
+                                 "to close" % timeout) from None
 
     # The end --------------------------------------------------------------
 
     def end(self):
         """Stops everything the session started, newest first, and checks that
         nothing of it is left running. Returns the program's exit status, or
-        None if the program had to be stopped."""
+        None if the program had to be stopped (it is, when a test failed
+        before it could close the program's window)."""
         status = None
         for name, process in reversed(self.started):
             if name == "fivecharts" and process.poll() is not None:

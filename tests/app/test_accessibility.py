@@ -8,6 +8,7 @@ Usage: test_accessibility.py FIVECHARTS [AccessibilityTest.test_name ...]
 """
 
 import os
+import re
 import sys
 import unittest
 
@@ -115,13 +116,20 @@ class AccessibilityTest(unittest.TestCase):
         try:
             self.session.start_buses()
             self.session.start_program(self.program, "xcb")
+            self.session.program_window()
             self.app = self.session.application()
         except BaseException:
             self.session.end()
             raise
 
     def tearDown(self):
-        self.session.end()
+        # Every test ends the program as a user does, and it must exit
+        # cleanly: a sanitizer build checks it for leaks then.
+        try:
+            status = self.session.close_program()
+        finally:
+            self.session.end()
+        self.assertEqual(status, 0, "the program's exit status once its window was closed")
 
     def window(self):
         return next(w for w in children(self.app) if w.name == "Дивелан")
@@ -149,10 +157,15 @@ class AccessibilityTest(unittest.TestCase):
                 self.assertIsNotNone(accessible, "no such object")
                 self.assertEqual(PROPERTIES[prop](accessible), expected)
 
+    def focus(self, field):
+        """Moves the focus into the field, as a screen reader's user tabbing there would."""
+        field.queryComponent().grabFocus()
+        wait_for(lambda: "focused" in states(field), 30, "the field's focus")
+
     def description_becomes(self, expected):
         chart_area = self.objects()["chart area"]
         try:
-            wait_for(lambda: chart_area.description == expected, 5, "the description")
+            wait_for(lambda: chart_area.description == expected, 30, "the description")
         except TimeoutError:
             pass
         self.assertEqual(chart_area.description, expected)
@@ -179,6 +192,9 @@ class AccessibilityTest(unittest.TestCase):
         ]
         objects = self.objects()
         field = objects["field 3"]
+        # Its text is written as given only while it has the focus, as typing
+        # writes it (test_writes_without_the_focus_are_brought_into_range).
+        self.focus(field)
         for before, how, what, text, value in rows:
             with self.subTest(before=before, how=how, what=what):
                 field.queryEditableText().setTextContents(before)
@@ -190,7 +206,7 @@ class AccessibilityTest(unittest.TestCase):
                     press(objects["field 3 " + how])
                 try:
                     # A button's Press clicks it a moment later.
-                    wait_for(lambda: field.queryText().getText(0, -1) == text, 5, "the text")
+                    wait_for(lambda: field.queryText().getText(0, -1) == text, 10, "the text")
                 except TimeoutError:
                     pass
                 self.assertEqual(field.queryText().getText(0, -1), text)
@@ -201,8 +217,7 @@ class AccessibilityTest(unittest.TestCase):
         for number, value in zip(range(1, 6), (10, 20, 30, 40, 50)):
             objects["field %d" % number].queryValue().currentValue = value
         field = objects["field 5"]
-        field.queryComponent().grabFocus()
-        wait_for(lambda: "focused" in states(field), 5, "the fifth field's focus")
+        self.focus(field)
 
         press(objects["draw button"])
         self.description_becomes(TEN_TO_FIFTY_DESCRIPTION)
@@ -214,14 +229,16 @@ class AccessibilityTest(unittest.TestCase):
         press(objects["draw button"])
         self.description_becomes(ONES_DESCRIPTION)
 
-        # 1 + 1 + 1 + 1 - 4: the sum is 0 and the press fails with a box.
+        # 1 + 1 + 1 + 1 - 4, typed into the focused fifth field: the sum is 0
+        # and the press fails with a box.
+        self.focus(objects["field 5"])
         objects["field 5"].queryEditableText().setTextContents("-4")
         press(objects["draw button"])
         box = wait_for(lambda: next((w for w in children(self.app) if w.name != "Дивелан"), None),
-                       5, "the error box")
+                       30, "the error box")
         self.assertIsNotNone(find(box, lambda a: "division by zero" in a.name))
         press(find(box, lambda a: a.getRoleName() == "push button" and a.name == "OK"))
-        wait_for(lambda: self.app.childCount == 1, 5, "the box to close")
+        wait_for(lambda: self.app.childCount == 1, 30, "the box to close")
         self.assertEqual(objects["chart area"].description, ONES_DESCRIPTION)
 
         # The window goes on: the next press that draws is described.
@@ -231,6 +248,116 @@ class AccessibilityTest(unittest.TestCase):
             "Значение 1: 1 — 1,9 % круга; Значение 2: 1 — 1,9 % круга; "
             "Значение 3: 1 — 1,9 % круга; Значение 4: 1 — 1,9 % круга; "
             "Значение 5: 46 — 92,4 % круга.")
+
+    def test_writes_without_the_focus_are_brought_into_range(self):
+        # The first field has the focus; the others are written through
+        # EditableText as a screen reader may write them, without the focus.
+        objects = self.objects()
+        self.assertIn("focused", states(objects["field 1"]))
+        objects["field 5"].queryEditableText().setTextContents("-2000000000")
+        objects["field 2"].queryEditableText().setTextContents("2000000000")
+        third = objects["field 3"].queryEditableText()
+        third.deleteText(0, objects["field 3"].queryText().characterCount)
+        third.insertText(0, "-2000000000", len("-2000000000"))
+        # Put before the 1, this is no number at all, and reads as 1.
+        objects["field 4"].queryEditableText().insertText(0, "-2000000000", len("-2000000000"))
+        texts = [objects["field %d" % n].queryText().getText(0, -1) for n in range(2, 6)]
+        self.assertEqual(texts, ["10000", "1", "-20000000001", "1"])
+        self.assertIn("focused", states(objects["field 1"]))
+
+        # The press draws (no box), and what it drew was read from the fields
+        # as 1..10000 only.
+        press(objects["draw button"])
+        chart_area = objects["chart area"]
+        wait_for(lambda: chart_area.description != "Диаграммы ещё не построены.", 5,
+                 "the charts")
+        drawn = [int(value) for value in
+                 re.findall(r"Значение \d: (-?\d+) —", chart_area.description)]
+        self.assertEqual(drawn, [1, 10000, 1, 1, 1])
+        self.assertEqual(self.app.childCount, 1)
+
+    def test_press_shows_the_charts_notification_anew(self):
+        # The object a screen reader speaks after a press: a notification
+        # among the window's children, hidden until a press draws, then shown
+        # over the charts with their description as its name, and hidden and
+        # shown again by every press that draws, so it is heard each time.
+        import pyatspi
+        from gi.repository import GLib
+        objects = self.objects()
+        window = objects["window"]
+        notification = find(window, lambda a: a.getRoleName() == "notification")
+        self.assertIsNotNone(notification)
+        self.assertEqual(notification.parent, window)
+        self.assertEqual(notification.childCount, 0)
+        self.assertFalse({"showing", "visible"} & states(notification))
+        self.assertEqual(notification.name, "")
+
+        heard = []
+
+        def listen(event):
+            if event.source == notification:
+                heard.append((event.type, event.detail1))
+
+        def heard_now():
+            while GLib.MainContext.default().iteration(False):
+                pass
+            return list(heard)
+
+        values = []
+        pyatspi.Registry.registerEventListener(
+            listen, "object:state-changed:showing", "object:property-change:accessible-name")
+        pyatspi.Registry.registerEventListener(
+            values.append, "object:property-change:accessible-value")
+        # The program sends only the events asked for, once it has heard of
+        # the asking: a step of a field's value tells when it has.
+        step = objects["field 4"].queryValue()
+
+        def value_heard():
+            step.currentValue = 3.0 - step.currentValue
+            heard_now()
+            return values
+        wait_for(value_heard, 5, "the events asked for")
+        step.currentValue = 1.0
+        heard.clear()
+
+        shown = [("object:property-change:accessible-name", 0),
+                 ("object:state-changed:showing", 1)]
+        press(objects["draw button"])
+        wait_for(lambda: heard_now() == shown, 5, "the notification to show")
+        self.assertEqual(notification.name, ONES_DESCRIPTION)
+        self.assertTrue({"showing", "visible"} <= states(notification))
+        # Over the charts, from the pie to the bars, and clear of the controls.
+        box = notification.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        area = objects["chart area"].queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        for x, y in ((15, 15), (401, 401)):
+            self.assertTrue(box.x <= area.x + x < box.x + box.width
+                            and box.y <= area.y + y < box.y + box.height, (x, y, box))
+        for number in range(1, 6):
+            field = objects["field %d" % number].queryComponent().getExtents(
+                pyatspi.DESKTOP_COORDS)
+            self.assertLessEqual(box.x + box.width, field.x)
+
+        # The same charts again: hidden, then shown, so a screen reader hears them.
+        heard.clear()
+        press(objects["draw button"])
+        wait_for(lambda: heard_now() == [("object:state-changed:showing", 0)] + shown, 5,
+                 "the notification to show again")
+
+        # A press that fails leaves it as it is: only the next drawing is heard.
+        heard.clear()
+        self.focus(objects["field 5"])
+        objects["field 5"].queryEditableText().setTextContents("-4")
+        press(objects["draw button"])
+        box = wait_for(lambda: next((w for w in children(self.app) if w.name != "Дивелан"), None),
+                       5, "the error box")
+        press(find(box, lambda a: a.getRoleName() == "push button" and a.name == "OK"))
+        wait_for(lambda: self.app.childCount == 1, 5, "the box to close")
+        objects["field 5"].queryEditableText().setTextContents("46")
+        press(objects["draw button"])
+        wait_for(lambda: ("object:state-changed:showing", 1) in heard_now(), 5,
+                 "the notification to show")
+        self.assertEqual(heard_now(), [("object:state-changed:showing", 0)] + shown)
+        self.assertIn("Значение 5: 46 — 92,4 % круга.", notification.name)
 
 
 if __name__ == "__main__":

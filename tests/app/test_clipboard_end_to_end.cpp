@@ -5,6 +5,7 @@
 // characters under Ctrl, and a drag from one field onto another. What a field
 // holds is read back by copying it and asking xclip for the clipboard.
 
+#include <QClipboard>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QtTest>
@@ -12,15 +13,21 @@
 #include <X11/XKBlib.h>
 
 #include "tests/app/program_under_test.h"
+#include "tests/support/foreign_owner.h"
+#include "ui/window_layout.h"
 
 namespace {
 
-// The client area lands at the window's position when no window manager
+// The window as it is laid out on the tests' screen of 96 pixels per inch.
+// Its client area lands at the window's position when no window manager
 // frames it, as under the test command's Xvfb.
-const QPoint clientOrigin(199, 103);
-const QPoint buttonCentre(464 + 40, 136 + 12);
+const ui::WindowLayout layout;
+const QPoint clientOrigin = layout.window.topLeft();
+const QPoint buttonCentre = layout.button.center();
+// A point in a field's text, left of its small buttons, on the screen.
 QPoint fieldCentre(int field) {
-    return clientOrigin + QPoint(464 + 30, 8 + 24 * field + 11);
+    return clientOrigin + layout.fields.at(static_cast<std::size_t>(field)).topLeft() +
+           QPoint(30, 11);
 }
 
 using e2e::run;
@@ -29,32 +36,6 @@ using e2e::xdotool;
 QStringList at(QPoint point) {
     return {"mousemove", QString::number(point.x()), QString::number(point.y())};
 }
-
-// Another program owning the clipboard or the primary selection, until it is
-// killed; xclip -quiet serves every request until then.
-class Owner {
-public:
-    Owner(const char* selection, const QByteArray& text) {
-        m_xclip.start(QStringLiteral("xclip"),
-                      {"-quiet", "-selection", QString::fromLatin1(selection), "-i"});
-        m_xclip.waitForStarted();
-        m_xclip.write(text);
-        m_xclip.closeWriteChannel();
-        // xclip takes the selection once it has read all of its input.
-        QTest::qWait(300);
-    }
-    ~Owner() { goAway(); }
-    Owner(const Owner&) = delete;
-    Owner& operator=(const Owner&) = delete;
-
-    void goAway() {
-        m_xclip.kill();
-        m_xclip.waitForFinished();
-    }
-
-private:
-    QProcess m_xclip;
-};
 
 QByteArray digits(qsizetype size, char first = '1') {
     QByteArray text(size, '0');
@@ -129,22 +110,25 @@ private:
         QTest::qWait(500); // time for the program to take what it was sent
         return m_program.state() == QProcess::Running;
     }
-    // What the field holds, copied to the clipboard from the program.
-    // The field's text, copied by the program and read from the clipboard.
-    // The clipboard first holds a marker of the test's own, so the copy is
-    // known by its taking the marker's place, however long a busy program
-    // (a sanitizer build finishing a megabyte's paste) takes to get to it.
+    // The field's text, selected in the program with Ctrl+A, which offers it
+    // as the primary selection, and read from there. The primary selection
+    // first holds a marker of the test's own, so the text is known by its
+    // taking the marker's place, however long a busy program (a sanitizer
+    // build finishing a megabyte's paste) takes to get to it. The clipboard
+    // is left alone: its owner may still be serving a paste.
     QByteArray fieldText(int field) {
-        const QByteArray marker("\x01not yet copied");
-        const Owner placeholder("clipboard", marker);
+        const QByteArray marker("\x01not yet selected");
+        const ForeignOwner placeholder(QClipboard::Selection, QString::fromLatin1(marker));
+        if (!placeholder.owns())
+            return "xclip did not take the primary selection";
         xdotool(at(fieldCentre(field)) << "click"
                                        << "1");
-        xdotool({"key", "ctrl+a", "ctrl+c"});
+        xdotool({"key", "ctrl+a"});
         QByteArray text = marker;
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(30000);
         while (text == marker && !deadline.hasExpired()) {
             QTest::qWait(100);
-            text = run(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+            text = run(QStringLiteral("xclip"), {"-o", "-selection", "primary"});
         }
         return text;
     }
@@ -158,33 +142,41 @@ private:
 };
 
 void TestClipboardEndToEnd::init() {
-    m_window = e2e::startProgram(m_program);
-    QVERIFY2(!m_window.isEmpty(), "the window did not appear");
+    QString seen;
+    m_window = e2e::startProgram(m_program, &seen);
+    E2E_VERIFY_EMPTY(seen, "the window did not show");
 }
 
+// Every row ends the program as a user does, and it must exit cleanly: after
+// a row's pastes and drags, a sanitizer build finds any leak then.
 void TestClipboardEndToEnd::cleanup() {
-    m_program.kill();
-    m_program.waitForFinished();
+    if (m_window.isEmpty())
+        return; // it never showed; init() has said why
+    E2E_VERIFY_EMPTY(e2e::closeProgram(m_program, m_window),
+                     "the program did not exit with 0 when its window was closed");
 }
 
 void TestClipboardEndToEnd::pasteWithNothingToPasteDoesNothing_data() {
-    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QClipboard::Mode>("selection");
     QTest::addColumn<bool>("ownerLeft"); // owned once, by a program now gone
     QTest::addColumn<QStringList>("paste");
     const QStringList ctrlV{"key", "ctrl+v"};
     const QStringList middle{"click", "2"};
-    QTest::newRow("Ctrl+V, nothing ever copied") << "clipboard" << false << ctrlV;
-    QTest::newRow("Ctrl+V, the copying program gone") << "clipboard" << true << ctrlV;
-    QTest::newRow("middle button, nothing ever selected") << "primary" << false << middle;
-    QTest::newRow("middle button, the selecting program gone") << "primary" << true << middle;
+    const QClipboard::Mode clipboard = QClipboard::Clipboard;
+    const QClipboard::Mode primary = QClipboard::Selection;
+    QTest::newRow("Ctrl+V, nothing ever copied") << clipboard << false << ctrlV;
+    QTest::newRow("Ctrl+V, the copying program gone") << clipboard << true << ctrlV;
+    QTest::newRow("middle button, nothing ever selected") << primary << false << middle;
+    QTest::newRow("middle button, the selecting program gone") << primary << true << middle;
 }
 
 void TestClipboardEndToEnd::pasteWithNothingToPasteDoesNothing() {
-    QFETCH(QString, selection);
+    QFETCH(QClipboard::Mode, selection);
     QFETCH(bool, ownerLeft);
     QFETCH(QStringList, paste);
     if (ownerLeft) {
-        const Owner gone(selection.toLatin1().constData(), "42");
+        const ForeignOwner gone(selection, QStringLiteral("42"));
+        QVERIFY2(gone.owns(), "xclip did not take the selection");
     }
     clickField(0);
     xdotool(paste);
@@ -203,10 +195,12 @@ void TestClipboardEndToEnd::largeTransferFromAnOwnerThatGoesAway() {
     QFETCH(int, ownerStaysMs);
     const QByteArray megabyte = digits(1 << 20);
     clickField(0);
-    Owner first("clipboard", megabyte);
+    ForeignOwner first(QClipboard::Clipboard, QString::fromLatin1(megabyte));
+    QVERIFY2(first.owns(), "xclip did not take the clipboard");
     xdotool({"key", "ctrl+v"});
     xdotool({"key", "ctrl+a"});
-    Owner second("clipboard", "-" + QByteArray(1 << 20, '9'));
+    ForeignOwner second(QClipboard::Clipboard,
+                        QLatin1Char('-') + QString(1 << 20, QLatin1Char('9')));
     xdotool({"key", "ctrl+v"});
     QTest::qWait(ownerStaysMs);
     second.goAway();
@@ -228,11 +222,12 @@ void TestClipboardEndToEnd::pasteFromAnotherProgramArrivesWhole_data() {
 void TestClipboardEndToEnd::pasteFromAnotherProgramArrivesWhole() {
     QFETCH(QByteArray, text);
     clickField(0);
-    {
-        const Owner owner("clipboard", text);
-        xdotool({"key", "ctrl+a", "ctrl+v"});
-        QVERIFY(running());
-    }
+    // The owner stays until the field is read: the program takes the read's
+    // keys once the paste is through, however long that takes.
+    const ForeignOwner owner(QClipboard::Clipboard, QString::fromLatin1(text));
+    QVERIFY2(owner.owns(), "xclip did not take the clipboard");
+    xdotool({"key", "ctrl+a", "ctrl+v"});
+    QVERIFY(running());
     QCOMPARE(fieldText(0), text);
 }
 
@@ -253,8 +248,11 @@ void TestClipboardEndToEnd::enterCharactersAreRefusedWithOneBeep() {
     bells.rung();
     xdotool({"key", key});
     QVERIFY(running());
+    // The program answers the read only after it has taken the key, so by
+    // then the X server has rung every bell the key asked for.
+    const QByteArray text = fieldText(0);
     QCOMPARE(bells.rung(), 1);
-    QCOMPARE(fieldText(0), QByteArray("15"));
+    QCOMPARE(text, QByteArray("15"));
 }
 
 void TestClipboardEndToEnd::dragOntoAnotherFieldLeavesItAlone_data() {
@@ -295,10 +293,7 @@ void TestClipboardEndToEnd::dragOntoAnotherFieldLeavesItAlone() {
     xdotool(at(clientOrigin + buttonCentre) << "click"
                                             << "1");
     QVERIFY(running());
-    const QStringList windows =
-        xdotool({"search", "--onlyvisible", "--pid", QString::number(m_program.processId())})
-            .split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(windows, QStringList{m_window}); // no error box
+    QCOMPARE(e2e::visibleWindows(m_program), QStringList{m_window}); // no error box
 }
 
 QTEST_MAIN(TestClipboardEndToEnd)

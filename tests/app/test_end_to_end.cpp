@@ -6,21 +6,28 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QScreen>
 #include <QtTest>
 
+#include <algorithm>
+#include <utility>
+
 #include "tests/app/program_under_test.h"
-#include "tools/close_window.h"
+#include "ui/window_layout.h"
 
 namespace {
 
-// The client area lands at the window's position when no window manager
+// The window as it is laid out on the tests' screen of 96 pixels per inch.
+// Its client area lands at the window's position when no window manager
 // frames it, as under the test command's Xvfb.
-const QPoint clientOrigin(199, 103);
-const QPoint buttonCentre(464 + 40, 136 + 12);
+const ui::WindowLayout layout;
+const QPoint clientOrigin = layout.window.topLeft();
+const QPoint buttonCentre = layout.button.center();
+// A point in a field's text, left of its small buttons.
 QPoint fieldCentre(int field) {
-    return {464 + 30, 8 + 24 * field + 11};
+    return layout.fields.at(static_cast<std::size_t>(field)).topLeft() + QPoint(30, 11);
 }
 
 const QColor background(0xef, 0xef, 0xef);
@@ -43,7 +50,8 @@ void typeInto(int field, const QString& text) {
 
 QImage clientArea() {
     return QGuiApplication::primaryScreen()
-        ->grabWindow(0, clientOrigin.x(), clientOrigin.y(), 560, 455)
+        ->grabWindow(0, clientOrigin.x(), clientOrigin.y(), layout.window.width(),
+                     layout.window.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
 }
@@ -63,10 +71,7 @@ private slots:
     void closingTheWindowEndsTheProgramWithCodeZero();
 
 private:
-    QStringList visibleWindows() const {
-        return xdotool({"search", "--onlyvisible", "--pid", QString::number(program.processId())})
-            .split('\n', Qt::SkipEmptyParts);
-    }
+    QStringList visibleWindows() const { return e2e::visibleWindows(program); }
     void expectBars(const QList<int>& tops);
 
     QProcess program;
@@ -74,34 +79,54 @@ private:
 };
 
 void TestEndToEnd::initTestCase() {
-    mainWindow = e2e::startProgram(program);
-    QVERIFY2(!mainWindow.isEmpty(), "the window did not appear");
+    QString seen;
+    mainWindow = e2e::startProgram(program, &seen);
+    E2E_VERIFY_EMPTY(seen, "the window did not show");
+    // Mapped is not yet painted: every test starts from the painted window.
+    QTRY_COMPARE_WITH_TIMEOUT(clientArea().pixelColor(300, 300), background, 30000);
 }
 
 void TestEndToEnd::cleanupTestCase() {
+    // Ended here only when a test before the last failed; it is then closed
+    // as a user would and must still exit cleanly.
     if (program.state() != QProcess::NotRunning) {
-        program.kill();
-        program.waitForFinished();
+        E2E_VERIFY_EMPTY(e2e::closeProgram(program, mainWindow),
+                         "the program did not exit with 0 when its window was closed");
     }
 }
 
 void TestEndToEnd::startsWithItsWindow() {
     QCOMPARE(xdotool({"getwindowname", mainWindow}), QStringLiteral("Дивелан"));
-    QTRY_COMPARE(clientArea().pixelColor(300, 300), background);
+    QTRY_COMPARE_WITH_TIMEOUT(clientArea().pixelColor(300, 300), background, 30000);
 }
 
 void TestEndToEnd::expectBars(const QList<int>& tops) {
-    // Give the program a moment to draw, then look at each bar.
-    QTRY_COMPARE_WITH_TIMEOUT(clientArea().pixelColor(85, tops[0]), barColours[0], 3000);
+    // Each bar's top edge with the background above it, and its foot.
+    const auto probes = [&tops] {
+        QList<std::pair<QPoint, QColor>> points;
+        for (int i = 0; i < 5; ++i) {
+            const int middle = 85 + 70 * i;
+            points.append({{middle, tops[i] - 1}, background});
+            points.append({{middle, tops[i]}, barColours[i]});
+            points.append({{middle, 399}, barColours[i]});
+        }
+        // The pie's first sector starts black at three o'clock.
+        points.append({{120, 78}, QColor(Qt::black)});
+        return points;
+    }();
+    const auto drawn = [&probes] {
+        const QImage image = clientArea();
+        return std::all_of(probes.begin(), probes.end(), [&image](const auto& probe) {
+            return image.pixelColor(probe.first) == probe.second;
+        });
+    };
+    // Waits for the whole picture (a sanitizer build on a loaded machine
+    // takes its time; the charts of an earlier press may still show), then
+    // names the first point that differs, if any.
+    QTRY_VERIFY_WITH_TIMEOUT(drawn(), 30000);
     const QImage image = clientArea();
-    for (int i = 0; i < 5; ++i) {
-        const int middle = 85 + 70 * i;
-        QCOMPARE(image.pixelColor(middle, tops[i] - 1), background);
-        QCOMPARE(image.pixelColor(middle, tops[i]), barColours[i]);
-        QCOMPARE(image.pixelColor(middle, 399), barColours[i]);
-    }
-    // The pie's first sector starts black at three o'clock.
-    QCOMPARE(image.pixelColor(120, 78), QColor(Qt::black));
+    for (const auto& [point, colour] : probes)
+        QCOMPARE(image.pixelColor(point), colour);
 }
 
 void TestEndToEnd::pressDrawsTheChartsOfTheOnes() {
@@ -128,7 +153,7 @@ void TestEndToEnd::arithmeticFailureShowsTheBoxAndTheProgramCarriesOn() {
     }
     // The fifth field keeps the focus, so -4 is read as typed: the sum is 0.
     clickAt(buttonCentre);
-    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows().size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows().size(), 2, 30000);
     QString box;
     for (const QString& window : visibleWindows()) {
         if (window != mainWindow) {
@@ -141,8 +166,9 @@ void TestEndToEnd::arithmeticFailureShowsTheBoxAndTheProgramCarriesOn() {
     // was drawn.
     xdotool({"windowfocus", "--sync", box});
     xdotool({"key", "Return"});
-    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows().size(), 1, 5000);
-    QCOMPARE(clientArea().copy(0, 0, 420, 420), before);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleWindows().size(), 1, 30000);
+    // Where the box was, the window paints again once it has gone.
+    QTRY_COMPARE_WITH_TIMEOUT(clientArea().copy(0, 0, 420, 420), before, 30000);
 
     // The window goes on working: the fifth field still holds -4 and the
     // focus, so typing over it and pressing again draws.
@@ -153,17 +179,10 @@ void TestEndToEnd::arithmeticFailureShowsTheBoxAndTheProgramCarriesOn() {
 }
 
 void TestEndToEnd::closingTheWindowEndsTheProgramWithCodeZero() {
-    // Asked again each second: a request that arrives while the program is
-    // still busy with the last press must not leave the test hanging.
-    for (int attempt = 0; attempt < 10 && program.state() != QProcess::NotRunning; ++attempt) {
-        tools::requestClose(static_cast<std::uint32_t>(mainWindow.toULong()));
-        program.waitForFinished(1000);
-    }
-    QVERIFY2(program.state() == QProcess::NotRunning,
-             qPrintable(QStringLiteral("still running; visible windows: %1")
-                            .arg(visibleWindows().join(QLatin1Char(' ')))));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
+    // One request, as a window manager's close button sends it: a program
+    // still busy with the last press takes it when it gets to it.
+    E2E_VERIFY_EMPTY(e2e::closeProgram(program, mainWindow),
+                     "the program did not exit with 0 when its window was closed");
 }
 
 QTEST_MAIN(TestEndToEnd)

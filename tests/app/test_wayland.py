@@ -8,8 +8,10 @@ Weston runs with its desktop shell, so the window has the title bar Qt draws
 for it and lands where the shell puts it; the test finds it on the
 screenshot. The fields are set and the button pressed through AT-SPI, as a
 screen reader user does it: weston's headless backend has no input devices
-at all. Its X11 backend, a window on the test's own X server, has a seat fed
-by real X input, and there the close button is clicked with xdotool.
+at all, and there the window is closed by the compositor's own close request.
+Its X11 backend, a window on the test's own X server, has a seat fed by real
+X input, and there the close button is clicked with xdotool. Either way the
+program must exit with 0.
 
 Usage: test_wayland.py FIVECHARTS [WaylandTest.test_name ...]
        test_wayland.py --list
@@ -24,10 +26,9 @@ import unittest
 # No compiled copy of the helper module in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import DesktopSession, run_tests, wait_for  # noqa: E402
+from desktop_session import DesktopSession, run_tests, wait_for, window_layout  # noqa: E402
 
 
-OUTER_SIZE = (560, 455)
 # The window's colour under Qt's own Fusion look, which a client without a
 # desktop's platform theme gets; Qt's title bar is painted in it too.
 WINDOW = (0xef, 0xef, 0xef)
@@ -59,12 +60,16 @@ def chart_probes():
     return probes
 
 
-# The draw button at (464, 136), 81 x 25, in the client area: its white top
-# left edge, its shadow at the bottom right, its face and the window around
-# it. Qt places the controls in client coordinates, so the charts found at
-# the same origin are at theirs.
-BUTTON_PROBES = [((463, 136), WINDOW), ((464, 136), WHITE), ((544, 160), (0x76, 0x76, 0x76)),
-                 ((545, 160), WINDOW), ((470, 140), (0xef, 0xef, 0xef))]
+def button_probes():
+    """The draw button in the client area: its white top left edge, its
+    shadow at the bottom right, its face and the window around it. Qt
+    places the controls in client coordinates, so the charts found at the
+    same origin are at theirs."""
+    x, y, width, height = window_layout()["button"]
+    right, bottom = x + width - 1, y + height - 1
+    return [((x - 1, y), WINDOW), ((x, y), WHITE), ((right, bottom), (0x76, 0x76, 0x76)),
+            ((right + 1, bottom), WINDOW), ((x + 6, y + 4), (0xef, 0xef, 0xef))]
+
 
 
 def load(path):
@@ -91,6 +96,8 @@ def matches(image, origin, probes):
 
 class WaylandTest(unittest.TestCase):
     def start(self, backend):
+        # The window's outer size is its designed size, as on X11.
+        self.outer_size = tuple(window_layout()["window"][2:])
         self.session = DesktopSession()
         self.addCleanup(self.session.end)
         self.session.start_buses()
@@ -121,9 +128,9 @@ class WaylandTest(unittest.TestCase):
     def opens_and_draws_at_client_coordinates(self):
         """Checks the window and a press; gives back the window's rectangle
         on the screenshot and its client area's origin in it."""
-        before = wait_for(lambda: self.window_shown(), 10, "the window on the screenshot")
+        before = wait_for(lambda: self.window_shown(), 60, "the window on the screenshot")
         outer = window_rect(before)
-        self.assertEqual(outer[2:], OUTER_SIZE, "outer size of the window at %r" % (outer,))
+        self.assertEqual(outer[2:], self.outer_size, "outer size of the window at %r" % (outer,))
 
         objects = self.objects()
         chart_area = objects["Построить"].parent
@@ -133,21 +140,23 @@ class WaylandTest(unittest.TestCase):
         description = chart_area.description
         action = objects["Построить"].queryAction()
         action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
-        wait_for(lambda: chart_area.description != description, 5, "the press")
+        wait_for(lambda: chart_area.description != description, 30, "the press")
 
         # Every origin inside the window at which both the charts and the
         # button show; Qt's title bar lies above the client area.
+        probes = button_probes() + chart_probes()
+
         def origins():
             image = self.shot("after")
             found = []
-            for dy in range(0, OUTER_SIZE[1] - client[1] + 1):
-                for dx in range(0, OUTER_SIZE[0] - client[0] + 1):
+            for dy in range(0, self.outer_size[1] - client[1] + 1):
+                for dx in range(0, self.outer_size[0] - client[0] + 1):
                     origin = (outer[0] + dx, outer[1] + dy)
-                    if matches(image, origin, BUTTON_PROBES + chart_probes()):
+                    if matches(image, origin, probes):
                         found.append(origin)
             return found
 
-        found = wait_for(origins, 10, "the charts on the screenshot")
+        found = wait_for(origins, 30, "the charts on the screenshot")
         self.assertEqual(len(found), 1, "charts found at %r" % found)
         origin = found[0]
         # Nothing of the charts was there before the press.
@@ -159,13 +168,15 @@ class WaylandTest(unittest.TestCase):
     def window_shown(self):
         image = self.shot("before")
         rect = window_rect(image)
-        return image if rect is not None and rect[2:] == OUTER_SIZE else None
+        return image if rect is not None and rect[2:] == self.outer_size else None
 
     def test_headless_window_and_charts(self):
         self.start("headless")
         self.opens_and_draws_at_client_coordinates()
-        # A headless weston has no seat: nothing can ask the window to close
-        # as a user does. The program is stopped at the end instead.
+        # A headless weston has no seat for a user's click: weston itself
+        # asks the window to close, as its own close would.
+        self.assertEqual(self.session.close_program(), 0,
+                         "the program's exit status once weston closed its window")
 
     def test_x11_backend_window_charts_and_close_button(self):
         self.start("x11")
@@ -184,15 +195,27 @@ class WaylandTest(unittest.TestCase):
         glyph = [(x, y) for x, y in marks if x > rightmost - 14]
         centre = (sum(x for x, _ in glyph) // len(glyph), sum(y for _, y in glyph) // len(glyph))
         # Qt's title bar takes a press on the button it has seen the pointer
-        # enter, so the pointer rests there a moment first.
-        subprocess.run(["xdotool", "mousemove", str(centre[0]), str(centre[1]), "sleep", "0.5",
-                        "click", "1"], check=True)
-        program = self.session.program
-        try:
-            program.wait(10)
-        except subprocess.TimeoutExpired:
-            self.fail("the close button at %r did not end the program" % (centre,))
-        self.assertEqual(program.returncode, 0)
+        # enter, so the pointer rests there a moment first. On a machine
+        # whose every core was busy a click was still lost once in some
+        # thirty runs, somewhere between weston and Qt's title bar, and the
+        # program saw no close; as a user would, the test clicks again then
+        # (three clicks at most).
+        # A close request the program itself ignored would fail the X11 and
+        # headless tests, which ask once.
+        subprocess.run(["xdotool", "mousemove", str(centre[0]), str(centre[1])], check=True)
+        for click in range(1, 4):
+            subprocess.run(["xdotool", "sleep", "0.5", "click", "1"], check=True)
+            try:
+                status = self.session.wait_for_exit(20 if click < 3 else 60)
+                break
+            except AssertionError:
+                print("the click %d on the close button at %r did not end the program"
+                      % (click, centre))
+                if click == 3:
+                    raise
+        self.assertEqual(status, 0,
+                         "the program's exit status once its close button at %r was clicked"
+                         % (centre,))
 
 
 if __name__ == "__main__":

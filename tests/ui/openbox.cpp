@@ -56,7 +56,7 @@ bool Openbox::start(const Decoration& decoration, const XServer& x) {
                     {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"), settingsFile,
                      QStringLiteral("--startup"), QStringLiteral("touch '%1'").arg(ready)});
     return m_process.waitForStarted() &&
-           QTest::qWaitFor([&] { return QFile::exists(ready) && x.hasWindowManager(); }, 10000);
+           QTest::qWaitFor([&] { return QFile::exists(ready) && x.hasWindowManager(); }, 30000);
 }
 
 void Openbox::stop() {

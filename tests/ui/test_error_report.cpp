@@ -1,39 +1,12 @@
+#include "tests/support/message_box_watcher.h"
 #include "ui/error_report.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
-
-namespace {
-
-QMessageBox* shownMessageBox() {
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible()) {
-            return box;
-        }
-    }
-    return nullptr;
-}
-
-// What the test saw of the open box, taken while it was up.
-struct OpenBox {
-    bool seen = false;
-    QString text;
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QList<QAbstractButton*> buttons;
-    bool okIsTheButton = false;
-    Qt::WindowModality modality = Qt::NonModal;
-    bool activeModalIsTheBox = false;
-    bool modalWindowIsTheBox = false;
-};
-
-} // namespace
 
 class TestErrorReport : public QObject {
     Q_OBJECT
@@ -91,49 +64,26 @@ void TestErrorReport::showsModalBoxAndReturnsToTheField() {
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTRY_VERIFY(field->hasFocus());
 
-    OpenBox seen;
-    QTimer probe;
-    probe.setInterval(10);
-    connect(&probe, &QTimer::timeout, &window, [&] {
-        QMessageBox* box = shownMessageBox();
-        if (!box) {
-            return;
-        }
-        probe.stop();
-        seen.seen = true;
-        seen.text = box->text();
-        seen.title = box->windowTitle();
-        seen.icon = box->icon();
-        seen.buttons = box->buttons();
-        seen.okIsTheButton = seen.buttons.size() == 1 && box->button(QMessageBox::Ok) != nullptr;
-        seen.modality = box->windowModality();
-        seen.activeModalIsTheBox = QApplication::activeModalWidget() == box;
-        seen.modalWindowIsTheBox = QGuiApplication::modalWindow() == box->windowHandle();
-        // The user tries the blocked window: neither a click nor typing may
-        // reach it while the box is up.
+    // The user tries the blocked window while the box is up: neither a
+    // click nor typing may reach it.
+    MessageBoxWatcher watcher;
+    watcher.setWhileOpen([&](QMessageBox*) {
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, other->geometry().center());
         QTest::keyClick(window.windowHandle(), Qt::Key_7);
-        box->button(QMessageBox::Ok)->click();
-    });
-    probe.start();
-    // Should the box never show up, end the test instead of hanging.
-    QTimer::singleShot(10000, &window, [] {
-        if (QMessageBox* box = shownMessageBox()) {
-            box->close();
-        }
     });
 
     ui::showErrorReport(&window, QStringLiteral("Floating point division by zero"));
 
-    QVERIFY(seen.seen);
+    QCOMPARE(watcher.boxes().size(), 1);
+    const SeenBox& seen = watcher.boxes().front();
     QCOMPARE(seen.text, QStringLiteral("Floating point division by zero."));
     QCOMPARE(seen.title, QStringLiteral("test_error_report"));
     QCOMPARE(seen.icon, QMessageBox::Critical);
-    QCOMPARE(seen.buttons.size(), 1);
+    QCOMPARE(seen.buttons, 1);
     QVERIFY(seen.okIsTheButton);
     QCOMPARE(seen.modality, Qt::ApplicationModal);
-    QVERIFY(seen.activeModalIsTheBox);
-    QVERIFY(seen.modalWindowIsTheBox);
+    QVERIFY(seen.activeModal);
+    QVERIFY(seen.modalWindow);
     QCOMPARE(otherClicked.count(), 0);
 
     QVERIFY(QTest::qWaitForWindowActive(&window));

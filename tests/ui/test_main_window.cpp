@@ -2,6 +2,7 @@
 // real window, the error report, and the charts staying through exposes,
 // resizes and scrolling.
 
+#include "tests/support/message_box_watcher.h"
 #include "ui/error_report.h"
 #include "ui/field/number_field.h"
 #include "ui/draw_button.h"
@@ -37,30 +38,6 @@ void setFields(MainWindow& window, const QStringList& texts) {
 void clickButton(MainWindow& window) {
     QTest::mouseClick(window.drawButton(), Qt::LeftButton);
 }
-
-// Closes the next modal box once it is open and hands back what it showed.
-struct BoxWatcher {
-    QString text;
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    bool sawBox = false;
-
-    void arm() {
-        QTimer::singleShot(50, [this] { closeWhenOpen(); });
-    }
-    void closeWhenOpen() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) {
-            QTimer::singleShot(20, [this] { closeWhenOpen(); });
-            return;
-        }
-        sawBox = true;
-        text = box->text();
-        title = box->windowTitle();
-        icon = box->icon();
-        box->accept();
-    }
-};
 
 } // namespace
 
@@ -200,14 +177,14 @@ void TestMainWindow::arithmeticFailureIsReportedAndTheWindowCarriesOn() {
     window->fields()[4]->setFocus();
     window->fields()[4]->setText(QString());
     QTest::keyClicks(window->fields()[4], QStringLiteral("-4"));
-    BoxWatcher watcher;
-    watcher.arm();
+    MessageBoxWatcher watcher;
     clickButton(*window);
 
-    QVERIFY(watcher.sawBox);
-    QCOMPARE(watcher.text, QStringLiteral("Floating point division by zero."));
-    QCOMPARE(watcher.title, ui::applicationTitle(QCoreApplication::applicationFilePath()));
-    QCOMPARE(watcher.icon, QMessageBox::Critical);
+    QCOMPARE(watcher.boxes().size(), 1);
+    const SeenBox& box = watcher.boxes().front();
+    QCOMPARE(box.text, QStringLiteral("Floating point division by zero."));
+    QCOMPARE(box.title, ui::applicationTitle(QCoreApplication::applicationFilePath()));
+    QCOMPARE(box.icon, QMessageBox::Critical);
 
     // Nothing was drawn: the charts of the last good press stay, and the
     // field keeps its text and the focus.

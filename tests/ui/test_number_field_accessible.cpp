@@ -1,9 +1,12 @@
 // A numeric field as assistive technology sees it through Qt: a spin button
 // whose value is what a press reads, set as stepping sets it, with its text
-// readable and editable and its two buttons as its only children.
+// readable and editable and its two buttons as its only children. Text
+// written into a field without the window's focus is brought into range at
+// once, so that only the focused field holds a number a press would refuse.
 
 #include "ui/accessibility.h"
 #include "ui/field/number_field.h"
+#include "ui/main_window.h"
 
 #include <QAccessible>
 #include <QPlainTextEdit>
@@ -33,6 +36,8 @@ private slots:
     void settingTheValueWritesItAsSteppingDoes();
     void textCanBeReadAndEdited();
     void textAttributesNameTheFont();
+    void textWrittenWithoutTheFocusIsBroughtIntoRange_data();
+    void textWrittenWithoutTheFocusIsBroughtIntoRange();
 };
 
 void TestNumberFieldAccessible::initTestCase() {
@@ -127,6 +132,8 @@ void TestNumberFieldAccessible::settingTheValueWritesItAsSteppingDoes() {
 
 void TestNumberFieldAccessible::textCanBeReadAndEdited() {
     NumberField field;
+    // The field with the focus, where text is written as given.
+    field.setFocus();
     field.setText(QStringLiteral("123"));
     QAccessibleInterface* spin = accessibleOf(&field);
     QAccessibleTextInterface* text = spin->textInterface();
@@ -192,6 +199,57 @@ void TestNumberFieldAccessible::textAttributesNameTheFont() {
     QCOMPARE(ours.value(QStringLiteral("font-size")),
              QString::number(points, 'g', 4) + QStringLiteral("pt"));
     QCOMPARE(run, std::pair(0, 3)); // one run, the whole text
+}
+
+void TestNumberFieldAccessible::textWrittenWithoutTheFocusIsBroughtIntoRange_data() {
+    QTest::addColumn<int>("field"); // the window's first field has the focus
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("start"); // written over start..stop with `written`
+    QTest::addColumn<int>("stop");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("whole text, far below") << 4 << "1" << 0 << 1 << "-2000000000"
+                                           << "1";
+    QTest::newRow("whole text, far above") << 1 << "1" << 0 << 1 << "2000000000"
+                                           << "10000";
+    QTest::newRow("whole text, just above") << 2 << "7" << 0 << 1 << "10001"
+                                            << "10000";
+    QTest::newRow("whole text, zero") << 3 << "7" << 0 << 1 << "0"
+                                      << "1";
+    QTest::newRow("deleted, then written") << 4 << "" << 0 << 0 << "-5"
+                                           << "1";
+    QTest::newRow("a digit making it too big") << 4 << "5000" << 4 << 4 << "0"
+                                               << "10000";
+    QTest::newRow("a sign making it negative") << 4 << "12" << 0 << 0 << "-"
+                                               << "1";
+    // Text that is no number reads as 1 and stays, as leaving the field leaves it.
+    QTest::newRow("past 32 bits") << 4 << "1" << 0 << 0 << "-2000000000"
+                                  << "-20000000001";
+    QTest::newRow("no number") << 4 << "1" << 0 << 1 << "abc"
+                               << "abc";
+    QTest::newRow("in range") << 4 << "1" << 1 << 1 << "5"
+                              << "15";
+    // The focused field is written as given, as typing would write it.
+    QTest::newRow("focused field") << 0 << "1" << 0 << 1 << "-2000000000"
+                                   << "-2000000000";
+}
+
+void TestNumberFieldAccessible::textWrittenWithoutTheFocusIsBroughtIntoRange() {
+    QFETCH(int, field);
+    QFETCH(QString, before);
+    QFETCH(int, start);
+    QFETCH(int, stop);
+    QFETCH(QString, written);
+    QFETCH(QString, after);
+
+    ui::MainWindow window;
+    NumberField* target = window.fields()[static_cast<std::size_t>(field)];
+    QCOMPARE(window.focusWidget(), window.fields()[0]);
+    target->setText(before);
+    accessibleOf(target)->editableTextInterface()->replaceText(start, stop, written);
+    QCOMPARE(target->text(), after);
+    QCOMPARE(window.focusWidget(), window.fields()[0]); // the focus stays
 }
 
 QTEST_MAIN(TestNumberFieldAccessible)

@@ -102,6 +102,9 @@ public:
 
     // Names the field for screen readers, and its up and down buttons after it.
     void setAccessibleFieldName(const QString& name);
+    // What leaving the field does: a number out of minimum..maximum becomes
+    // the nearer bound; text that is not a number stays.
+    void bringIntoRange();
 
 public slots:
     void stepUp();
@@ -125,7 +128,6 @@ protected:
 private:
     void stepBy(std::int32_t delta);
     std::int32_t bounded(std::int32_t value) const;
-    void bringIntoRange();
     void takeFocusFromButton();
     void noteTextChanged();
     void showContextMenu(const QPoint& globalPos);
