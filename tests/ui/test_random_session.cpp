@@ -22,10 +22,11 @@
 
 #include "charts/draw_charts.h"
 #include "charts/null_surface.h"
-#include "tests/ui/box_closer.h"
 #include "tests/support/foreign_owner.h"
+#include "tests/ui/box_closer.h"
 #include "tests/ui/random_texts.h"
 #include "ui/beep.h"
+#include "ui/field_paste.h"
 #include "ui/flat_button.h"
 #include "ui/main_window.h"
 #include "ui/number_field.h"
@@ -236,6 +237,7 @@ private:
     bool pasteAtClick(const Before& before, std::array<QString, 5>& expected,
                       const QString& primary);
     bool onlyFocusedOutOfRange();
+    void waitForPastes() const;
 
     QWidget* keyTarget() const;
     bool inView(QWidget* widget, QPoint at) const;
@@ -718,6 +720,7 @@ bool Session::step(int index, Kind kind) {
         break;
     }
     QCoreApplication::processEvents();
+    waitForPastes();
     const qint64 elapsedNs = timer.nsecsElapsed() - deliberateWaitMs * 1000000;
     if (m_trace) {
         qInfo("%d %s [%s]", index, kindName(kind), qPrintable(m_action));
@@ -873,6 +876,7 @@ bool Session::pasteAtClick(const Before& before, std::array<QString, 5>& expecte
         return true;
     }
     QTest::mouseClick(area, Qt::MiddleButton, {}, at);
+    waitForPastes();
     if (before.focused >= 0 && static_cast<std::size_t>(before.focused) != target) {
         expected[static_cast<std::size_t>(before.focused)] =
             left(before.texts[static_cast<std::size_t>(before.focused)]);
@@ -909,6 +913,22 @@ bool Session::pasteAtClick(const Before& before, std::array<QString, 5>& expecte
                         .arg(now.left(80), old.left(80), primary.left(80)));
     }
     return true;
+}
+
+// A paste of another program's text lands once that program has answered,
+// after the event that asked for it; the session waits for it, as a user
+// would before going on.
+void Session::waitForPastes() const {
+    const auto waiting = [this] {
+        for (const ui::NumberField* field : m_fields) {
+            const auto* paste = field->findChild<ui::FieldPaste*>();
+            if (paste != nullptr && paste->waiting())
+                return true;
+        }
+        return false;
+    };
+    if (waiting())
+        (void)QTest::qWaitFor([&waiting] { return !waiting(); }, 10000);
 }
 
 // Only the field with the window's focus (even while another window or a
