@@ -4,7 +4,9 @@
 // this program's own clipboard or, with --foreign, from another program
 // (xclip) over X. Printed, for each size given (default 1 and 10):
 //   - the paste: how long until the window answers again (the key handled,
-//     the events it caused processed and the window painted);
+//     the events it caused processed and the window painted); from xclip,
+//     until the text has come and landed, and the longest stall of the
+//     event loop meanwhile;
 //   - idle, for five seconds after it: the CPU time used, as a share of one
 //     core (and the same before the paste, with the field's short text);
 //     then, for five seconds more, the longest stall of the event loop (how
@@ -30,6 +32,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 
 namespace {
 
@@ -65,8 +68,9 @@ double idleCpuShare() {
     return (cpuSeconds() - cpuBefore) / (static_cast<double>(wall.elapsed()) / 1000.0);
 }
 
-// How late, at worst, a timer due every HeartbeatMs comes over IdleMs.
-qint64 longestStallMs() {
+// How late, at worst, a timer due every HeartbeatMs comes until `done`, or
+// over `ms` at most.
+qint64 longestStallMs(const std::function<bool()>& done, int ms) {
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(HeartbeatMs);
@@ -76,7 +80,7 @@ qint64 longestStallMs() {
                      [&] { longestGap = std::max(longestGap, sinceBeat.restart()); });
     sinceBeat.start();
     heartbeat.start();
-    QTest::qWait(IdleMs);
+    (void)QTest::qWaitFor(done, ms);
     heartbeat.stop();
     longestGap = std::max(longestGap, sinceBeat.elapsed());
     return std::max<qint64>(0, longestGap - HeartbeatMs);
@@ -115,12 +119,16 @@ bool measure(qsizetype mebibytes, bool foreign) {
     paste.start();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    // Another program's text comes over X while the window carries on: the
+    // paste is done once it has landed.
+    const qint64 transferStall =
+        foreign ? longestStallMs([&] { return field->text().size() == size; }, 60000) : 0;
     QCoreApplication::processEvents();
     window.repaint();
     const qint64 answerMs = paste.elapsed();
 
     const double cpu = idleCpuShare();
-    const qint64 stall = longestStallMs();
+    const qint64 stall = longestStallMs([] { return false; }, IdleMs);
     const long residentAfter = bench::residentKb();
     const long peak = bench::peakResidentKb();
 
@@ -139,6 +147,9 @@ bool measure(qsizetype mebibytes, bool foreign) {
     const auto growth = static_cast<double>(residentAfter - residentBefore);
     const auto peakGrowth = static_cast<double>(peak - residentBefore);
 
+    if (foreign)
+        std::printf("%3lld MiB from xclip: longest stall while it came %lld ms\n",
+                    static_cast<long long>(mebibytes), static_cast<long long>(transferStall));
     std::printf("%3lld MiB%s: paste answered in %lld ms; idle CPU %.2f %% of a core (%.2f %% "
                 "with a short text), longest stall %lld ms; resident +%.0f MB (%.1fx the text), "
                 "peak +%.0f MB (%.1fx); a key typed or taken back %.0f ms; %lld characters, "

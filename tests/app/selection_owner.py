@@ -2,7 +2,9 @@
 """Another program owning the clipboard or the primary selection, which
 answers requests for it well, late, in part or not at all: a small X client
 on python3-xlib. It prints "owned" once it owns the selection and then
-serves it until it is killed.
+serves it until it is killed, printing "asked TARGET" for each request as
+it comes, "answered TARGET" once it has answered it, and "sent" each time
+it has sent the text itself.
 
 Usage: selection_owner.py SELECTION BEHAVIOUR [options]
   SELECTION  clipboard or primary
@@ -65,6 +67,11 @@ def main():
                                        property=property)
         request.requestor.send_event(answer)
         connection.flush()
+        print("answered", connection.get_atom_name(request.target), flush=True)
+
+    # A requestor that gave up and destroyed its window makes writing to it
+    # fail; that is the requestor's business.
+    connection.set_error_handler(lambda error, request: None)
 
     while True:
         happened = connection.next_event()
@@ -80,6 +87,7 @@ def main():
             continue
         if happened.type != X.SelectionRequest:
             continue
+        print("asked", connection.get_atom_name(happened.target), flush=True)
         property = happened.property if happened.property != X.NONE else happened.target
         if options.behaviour == "late":
             time.sleep(options.delay)
@@ -101,6 +109,7 @@ def main():
             notify(happened, property)
             continue
         happened.requestor.change_property(property, happened.target, 8, text)
+        print("sent", flush=True)
         notify(happened, property)
 
 

@@ -115,6 +115,7 @@ class StuckOwnerTest(unittest.TestCase):
         for owner in self.owners:
             owner.kill()
             owner.wait()
+            owner.stdout.close()
         self.connection.close()
         self.session.end()
 
@@ -230,9 +231,7 @@ class StuckOwnerTest(unittest.TestCase):
         process = subprocess.Popen([sys.executable, OWNER, selection, behaviour] + list(options),
                                    stdout=subprocess.PIPE, text=True)
         self.owners.append(process)
-        said = process.stdout.readline().strip()
-        process.stdout.close()
-        self.assertEqual(said, "owned")
+        self.assertEqual(process.stdout.readline().strip(), "owned")
         return process
 
     # The check --------------------------------------------------------------
