@@ -13,6 +13,8 @@ Usage: selection_owner.py SELECTION BEHAVIOUR [options]
              targets   answers TARGETS, never the text itself
              stall     starts the text as a transfer in parts (INCR) and
                        sends no more after --parts parts
+             parts     sends the text --parts times over, as a transfer in
+                       parts, each part --delay seconds after the last
              late      answers each request after --delay seconds
   --text HEX       the text's bytes, in hexadecimal (default "7" "7")
   --offer A,B,...  the text formats offered (default UTF8_STRING,STRING)
@@ -32,7 +34,8 @@ from Xlib.protocol import event
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("selection", choices=["clipboard", "primary"])
-    parser.add_argument("behaviour", choices=["serve", "never", "targets", "stall", "late"])
+    parser.add_argument("behaviour",
+                        choices=["serve", "never", "targets", "stall", "parts", "late"])
     parser.add_argument("--text", default="3737")
     parser.add_argument("--offer", default="UTF8_STRING,STRING")
     parser.add_argument("--no-targets", action="store_true")
@@ -79,11 +82,19 @@ def main():
             transfer = transfers.get(happened.window.id)
             if transfer is None or happened.atom != transfer[1]:
                 continue
+            # Each part is taken (deleted) before the next is sent.
             if transfer[2] < options.parts:
-                # Each part is taken (deleted) before the next is sent.
-                transfer[0].change_property(transfer[1], offered[0], 8, text[:1] * 1000)
+                if options.behaviour == "parts":
+                    time.sleep(options.delay)
+                part = text if options.behaviour == "parts" else text[:1] * 1000
+                transfer[0].change_property(transfer[1], offered[0], 8, part)
                 transfer[2] += 1
                 connection.flush()
+            elif options.behaviour == "parts":
+                transfer[0].change_property(transfer[1], offered[0], 8, b"")  # the end
+                del transfers[happened.window.id]
+                connection.flush()
+                print("sent", flush=True)
             continue
         if happened.type != X.SelectionRequest:
             continue
@@ -102,7 +113,7 @@ def main():
             if options.behaviour != "targets":
                 notify(happened, X.NONE)
             continue
-        if options.behaviour == "stall":
+        if options.behaviour in ("stall", "parts"):
             happened.requestor.change_attributes(event_mask=X.PropertyChangeMask)
             happened.requestor.change_property(property, incr, 32, [len(text) * 1000000])
             transfers[happened.requestor.id] = [happened.requestor, property, 0]

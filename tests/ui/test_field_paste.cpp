@@ -88,6 +88,7 @@ private slots:
     void losingTheFocusDropsTheWaitingPaste_data();
     void losingTheFocusDropsTheWaitingPaste();
     void aSecondPasteWhileOneWaitsIsRefusedWithABeep();
+    void aSlowTransferInPartsLandsWhileItMakesProgress();
     void anOwnerThatNeverAnswersCostsOneBeepAfterItsTimeout();
     void pastesKnownAtOnceNeverWait_data();
     void pastesKnownAtOnceNeverWait();
@@ -201,6 +202,19 @@ void TestFieldPaste::aSecondPasteWhileOneWaitsIsRefusedWithABeep() {
     QCOMPARE(m_beeps, 1);
 }
 
+void TestFieldPaste::aSlowTransferInPartsLandsWhileItMakesProgress() {
+    // Twelve parts half a second apart: longer in all than the timeout,
+    // which counts from the last progress.
+    Owner owner(QStringLiteral("parts"), {QStringLiteral("--parts"), QStringLiteral("12"),
+                                          QStringLiteral("--delay"), QStringLiteral("0.5")});
+    QVERIFY(owner.owns());
+    QTest::keyClick(m_first, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_first, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(QTest::qWaitFor([this] { return !waiting(); }, 30000));
+    QCOMPARE(m_first->text(), QStringLiteral("77").repeated(12));
+    QCOMPARE(m_beeps, 0);
+}
+
 void TestFieldPaste::anOwnerThatNeverAnswersCostsOneBeepAfterItsTimeout() {
     Owner owner(QStringLiteral("never"));
     QVERIFY(owner.owns());
@@ -210,7 +224,7 @@ void TestFieldPaste::anOwnerThatNeverAnswersCostsOneBeepAfterItsTimeout() {
     QVERIFY(waiting());
     QCOMPARE(m_beeps, 0);
     QVERIFY(QTest::qWaitFor([this] { return m_beeps > 0; }, 20000));
-    QCOMPARE_GE(timer.elapsed(), 5000);
+    QCOMPARE_GE(timer.elapsed(), 4000); // its 5 s, on a coarse timer
     QVERIFY(!waiting());
     QCOMPARE(m_first->text(), QStringLiteral("4"));
     QTest::qWait(200);
