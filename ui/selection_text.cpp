@@ -51,12 +51,10 @@ QList<SelectionFormat> preferredFormats(const QList<SelectionFormat>& offered) {
 QString selectionText(SelectionFormat format, QByteArray bytes) {
     if (bytes.endsWith('\0'))
         bytes.chop(1);
-    QString text = format == SelectionFormat::Latin1 || format == SelectionFormat::Text
-                       ? QString::fromLatin1(bytes)
-                       : QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text;
+    // QString::fromUtf8() drops a leading byte-order mark.
+    return format == SelectionFormat::Latin1 || format == SelectionFormat::Text
+               ? QString::fromLatin1(bytes)
+               : QString::fromUtf8(bytes);
 }
 
 } // namespace ui
