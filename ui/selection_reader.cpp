@@ -92,8 +92,10 @@ bool SelectionReader::read(QClipboard::Mode mode, Done done) {
     connect(m_transfer.get(), &X11SelectionTransfer::finished, this,
             [this](X11SelectionTransfer::Outcome outcome, const QString& text) {
                 // The transfer is inside its own event handling: it goes
-                // once that has returned.
-                m_transfer.release()->deleteLater();
+                // once that has returned, or with the reader.
+                X11SelectionTransfer* ended = m_transfer.release();
+                ended->setParent(this);
+                ended->deleteLater();
                 const Done finished = std::exchange(m_done, {});
                 switch (outcome) {
                 case X11SelectionTransfer::Outcome::Text:

@@ -80,9 +80,12 @@ X11SelectionTransfer::X11SelectionTransfer(xcb_connection_t* connection, std::ui
 }
 
 X11SelectionTransfer::~X11SelectionTransfer() {
-    QCoreApplication::instance()->removeNativeEventFilter(this);
-    xcb_destroy_window(m_connection, m_window);
-    xcb_flush(m_connection);
+    // Without the application, Qt's connection to the X server is gone too.
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->removeNativeEventFilter(this);
+        xcb_destroy_window(m_connection, m_window);
+        xcb_flush(m_connection);
+    }
 }
 
 void X11SelectionTransfer::ask(std::uint32_t target) {
