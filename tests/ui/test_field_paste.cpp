@@ -3,6 +3,8 @@
 // paste waits at most, that an owner that never answers costs one beep, and
 // that the menu enables Paste without asking the owner. The owners are
 // small X clients (tests/app/selection_owner.py) that answer late or never.
+// What needs no other program runs on the offscreen platform too, where
+// Qt's own clipboard answers.
 
 #include "ui/beep.h"
 #include "ui/field_paste.h"
@@ -25,12 +27,12 @@ namespace {
 class Owner {
 public:
     explicit Owner(const QString& behaviour, const QStringList& options = {}) {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QStringLiteral(FIVECHARTS_PYTHON),
                         QStringList{QStringLiteral(FIVECHARTS_SELECTION_OWNER),
                                     QStringLiteral("clipboard"), behaviour} +
                             options);
-        m_owns = m_process.waitForStarted() && m_process.waitForReadyRead(20000) &&
-                 m_process.readLine().trimmed() == "owned";
+        m_owns = m_process.waitForStarted() && says("owned");
         // Qt is told it no longer owns the clipboard by an event.
         m_owns = m_owns && QTest::qWaitFor(
                                [] { return !QGuiApplication::clipboard()->ownsClipboard(); }, 5000);
@@ -48,18 +50,23 @@ public:
     bool says(const QByteArray& line) {
         QDeadlineTimer deadline(20000);
         while (!deadline.hasExpired()) {
-            if (m_process.canReadLine() || m_process.waitForReadyRead(100)) {
+            // A line may come in pieces.
+            if (m_process.canReadLine()) {
                 if (readLine() == line)
                     return true;
+            } else {
+                m_process.waitForReadyRead(100);
+                QCoreApplication::processEvents();
             }
-            QCoreApplication::processEvents();
         }
         return false;
     }
     // The requests it has had so far (it tells of each before answering it).
     QStringList asked() {
-        while (m_process.canReadLine() || m_process.waitForReadyRead(0))
-            readLine();
+        while (m_process.canReadLine() || m_process.waitForReadyRead(0)) {
+            if (m_process.canReadLine())
+                readLine();
+        }
         return m_asked;
     }
 
@@ -269,6 +276,8 @@ void TestFieldPaste::menuEnablesPasteWithoutAskingTheOwner() {
     if (owner == QLatin1String("own")) {
         QGuiApplication::clipboard()->setText(QStringLiteral("5"));
     } else if (!owner.isEmpty()) {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("another program's clipboard is X11's here");
         other = std::make_unique<Owner>(owner);
         QVERIFY(other->owns());
     } else {
