@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMimeData>
 #include <QProcess>
 #include <QTimer>
@@ -68,19 +69,33 @@ double idleCpuShare() {
     return (cpuSeconds() - cpuBefore) / (static_cast<double>(wall.elapsed()) / 1000.0);
 }
 
-// How late, at worst, a timer due every HeartbeatMs comes until `done`, or
-// over `ms` at most.
-qint64 longestStallMs(const std::function<bool()>& done, int ms) {
+// How late, at worst, a timer due every HeartbeatMs comes until `done`
+// (checked at each beat and each change of `field`'s text), or over `ms` at
+// most, in an event loop as the program's own runs.
+qint64 longestStallMs(const std::function<bool()>& done, int ms,
+                      const ui::NumberField* field = nullptr) {
+    QEventLoop loop;
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(HeartbeatMs);
     QElapsedTimer sinceBeat;
     qint64 longestGap = 0;
-    QObject::connect(&heartbeat, &QTimer::timeout,
-                     [&] { longestGap = std::max(longestGap, sinceBeat.restart()); });
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceBeat.restart());
+        if (done())
+            loop.quit();
+    });
+    if (field != nullptr) {
+        QObject::connect(field, &QPlainTextEdit::textChanged, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+    }
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     sinceBeat.start();
     heartbeat.start();
-    (void)QTest::qWaitFor(done, ms);
+    if (!done())
+        loop.exec();
     heartbeat.stop();
     longestGap = std::max(longestGap, sinceBeat.elapsed());
     return std::max<qint64>(0, longestGap - HeartbeatMs);
@@ -122,7 +137,7 @@ bool measure(qsizetype mebibytes, bool foreign) {
     // Another program's text comes over X while the window carries on: the
     // paste is done once it has landed.
     const qint64 transferStall =
-        foreign ? longestStallMs([&] { return field->text().size() == size; }, 60000) : 0;
+        foreign ? longestStallMs([&] { return field->text().size() == size; }, 60000, field) : 0;
     QCoreApplication::processEvents();
     window.repaint();
     const qint64 answerMs = paste.elapsed();
