@@ -15,6 +15,7 @@ Usage: test_stuck_clipboard_owner.py FIVECHARTS [StuckOwnerTest.test_name ...]
 """
 
 import os
+import queue
 import select
 import subprocess
 import sys
@@ -115,6 +116,8 @@ class StuckOwnerTest(unittest.TestCase):
         for owner in self.owners:
             owner.kill()
             owner.wait()
+            if hasattr(owner, "listener"):
+                owner.listener.join(10)  # it ends with the owner's output
             owner.stdout.close()
         self.connection.close()
         self.session.end()
@@ -232,7 +235,29 @@ class StuckOwnerTest(unittest.TestCase):
                                    stdout=subprocess.PIPE, text=True)
         self.owners.append(process)
         self.assertEqual(process.stdout.readline().strip(), "owned")
+        # What it says from now on, line by line, as it comes.
+        process.said = queue.Queue()
+
+        def listen():
+            for said in process.stdout:
+                process.said.put(said.strip())
+
+        process.listener = threading.Thread(target=listen, daemon=True)
+        process.listener.start()
         return process
+
+    def owner_says(self, process, line, timeout=20):
+        """Waits until the owner says `line` ("sent": it has sent its text).
+        Reading the field copies it, which takes the clipboard from the
+        owner: a paste still to ask the owner would ask the test instead."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                said = process.said.get(timeout=max(0.0, deadline - time.monotonic()))
+            except queue.Empty:
+                raise AssertionError("the owner never said " + line) from None
+            if said == line:
+                return
 
     # The check --------------------------------------------------------------
 
@@ -333,6 +358,7 @@ class StuckOwnerTest(unittest.TestCase):
 
                 frozen = self.frozen_while(act, 2 * 1.5 + 1.5)
                 self.assertLess(frozen, FROZEN_AT_MOST, "the window froze for %.2f s" % frozen)
+                self.owner_says(owner, "sent")
                 self.assertEqual(self.field_text_becomes(0, "4577"), "4577")
                 owner.kill()
                 owner.wait()
@@ -351,6 +377,8 @@ class StuckOwnerTest(unittest.TestCase):
             ("UTF8_STRING", "\ufeff5".encode(), False, "5"),  # and a byte-order mark
             ("TARGETS", b"5", False, "1"),  # no text on offer: nothing pasted
         ]
+        # What the owner says last of each paste.
+        last = {"TARGETS": "answered TARGETS"}
         self.click_field(0)
         for offer, sent, no_targets, expected in rows:
             with self.subTest(offer=offer, sent=sent, no_targets=no_targets):
@@ -358,6 +386,7 @@ class StuckOwnerTest(unittest.TestCase):
                 owner = self.owner("clipboard", "serve", *options + (["--no-targets"]
                                                                      if no_targets else []))
                 self.xdotool("key", "ctrl+a", "1", "ctrl+a", "ctrl+v")
+                self.owner_says(owner, last.get(offer, "sent"))
                 self.assertEqual(self.field_text_becomes(0, expected), expected)
                 owner.kill()
                 owner.wait()
