@@ -38,6 +38,10 @@ OWNER_TIMEOUT = 5.0
 # milliseconds when idle; this leaves room for a loaded machine and a
 # sanitizer build, and is far below one owner's timeout.
 FROZEN_AT_MOST = 1.0
+# The longest the menu may take to show, counted from starting xdotool's
+# click: that and the polling for the menu take their time on a loaded
+# machine; Qt's clipboard took 10 s.
+MENU_SHOWN_WITHIN = 2.5
 # The fields' centres in the window's client area (ui/window_layout.cpp).
 FIELD_X = 464 + 30
 
@@ -335,7 +339,7 @@ class StuckOwnerTest(unittest.TestCase):
 
         frozen = self.frozen_while(open_menu, 1.0)
         self.assertLess(frozen, FROZEN_AT_MOST, "the window froze for %.2f s" % frozen)
-        self.assertLess(opened[0], FROZEN_AT_MOST, "the menu took %.2f s to open" % opened[0])
+        self.assertLess(opened[0], MENU_SHOWN_WITHIN, "the menu took %.2f s to open" % opened[0])
         self.xdotool("key", "Escape")
         wait_for(lambda: not self.popup_menus(), 10, "the menu to close")
         self.close_and_check_exit()

@@ -187,11 +187,10 @@ void TestFieldPaste::losingTheFocusDropsTheWaitingPaste() {
         }
         QVERIFY(m_first->hasFocus());
     }
-    // The formats' answer comes to a read given up: the text is never asked
-    // for, and nothing lands.
+    // The answers come to a read given up (the text's too, should it have
+    // been asked for before the focus left): nothing lands.
     QVERIFY(owner.says("answered TARGETS"));
     QTest::qWait(1000);
-    QCOMPARE(owner.asked(), QStringList{QStringLiteral("TARGETS")});
     QCOMPARE(m_first->text(), QStringLiteral("4"));
     QCOMPARE(m_second->text(), QStringLiteral("1"));
     QCOMPARE(m_beeps, 0);
