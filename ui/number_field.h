@@ -31,9 +31,9 @@ class TextWindow;
 // Pastes take the clipboard's text, unfiltered, whatever its length; a paste
 // with nothing to paste does nothing. A paste from another program that is
 // slow to answer lands when it comes, the window answering meanwhile (see
-// FieldPaste). A text of megabytes costs the idle
-// window nothing: the edit box holds only the stretch of it around the
-// cursor (see TextWindow), and undo keeps the whole (see TextHistory). Like
+// FieldPaste). A text of megabytes costs the idle window nothing: the edit
+// box holds only the stretch of it around the cursor (see TextWindow), and
+// undo keeps the whole (see TextHistory). Like
 // a classic edit box, the field neither starts nor accepts drags, so text
 // only ever enters the field that has the focus.
 class NumberField : public QPlainTextEdit {

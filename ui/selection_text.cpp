@@ -12,8 +12,7 @@ struct Named {
     QByteArrayView name;
 };
 
-// Best first.
-constexpr std::array kFormats{
+constexpr std::array kNames{
     Named{SelectionFormat::Utf8String, "UTF8_STRING"},
     Named{SelectionFormat::Utf8Mime, "text/plain;charset=utf-8"},
     Named{SelectionFormat::Latin1, "STRING"},
@@ -24,7 +23,7 @@ constexpr std::array kFormats{
 } // namespace
 
 QByteArrayView selectionFormatName(SelectionFormat format) {
-    for (const Named& named : kFormats) {
+    for (const Named& named : kNames) {
         if (named.format == format)
             return named.name;
     }
@@ -32,7 +31,7 @@ QByteArrayView selectionFormatName(SelectionFormat format) {
 }
 
 std::optional<SelectionFormat> selectionFormatNamed(QByteArrayView name) {
-    for (const Named& named : kFormats) {
+    for (const Named& named : kNames) {
         if (named.name == name)
             return named.format;
     }
@@ -41,9 +40,9 @@ std::optional<SelectionFormat> selectionFormatNamed(QByteArrayView name) {
 
 QList<SelectionFormat> preferredFormats(const QList<SelectionFormat>& offered) {
     QList<SelectionFormat> wanted;
-    for (const Named& named : kFormats) {
-        if (offered.contains(named.format))
-            wanted.append(named.format);
+    for (const SelectionFormat format : kSelectionFormats) {
+        if (offered.contains(format))
+            wanted.append(format);
     }
     return wanted;
 }

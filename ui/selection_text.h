@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace ui {
@@ -21,6 +22,11 @@ enum class SelectionFormat {
     Text,       // TEXT: whatever the owner picks; read by the type it answers with
     PlainMime,  // text/plain: read as UTF-8, as Qt reads it
 };
+
+// Every format, best first.
+inline constexpr std::array kSelectionFormats{SelectionFormat::Utf8String,
+                                              SelectionFormat::Utf8Mime, SelectionFormat::Latin1,
+                                              SelectionFormat::Text, SelectionFormat::PlainMime};
 
 // The atom name of a format.
 QByteArrayView selectionFormatName(SelectionFormat format);

@@ -13,10 +13,6 @@ namespace ui {
 
 namespace {
 
-constexpr std::array kFormats{SelectionFormat::Utf8String, SelectionFormat::Utf8Mime,
-                              SelectionFormat::Latin1, SelectionFormat::Text,
-                              SelectionFormat::PlainMime};
-
 // What one GetProperty reply may bring, in 32-bit units; longer properties
 // are read in several.
 constexpr std::uint32_t kPropertyChunk = 1u << 20;
@@ -36,12 +32,12 @@ X11SelectionTransfer::X11SelectionTransfer(xcb_connection_t* connection, std::ui
     , m_selection(selection) {
     // The atoms in one round trip to the server.
     const std::array<QByteArrayView, 3> names{"FIVECHARTS_SELECTION", "TARGETS", "INCR"};
-    std::array<xcb_intern_atom_cookie_t, names.size() + kFormats.size()> cookies{};
+    std::array<xcb_intern_atom_cookie_t, names.size() + kSelectionFormats.size()> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i)
         cookies[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(names[i].size()),
                                      names[i].data());
-    for (std::size_t i = 0; i < kFormats.size(); ++i) {
-        const QByteArrayView name = selectionFormatName(kFormats[i]);
+    for (std::size_t i = 0; i < kSelectionFormats.size(); ++i) {
+        const QByteArrayView name = selectionFormatName(kSelectionFormats[i]);
         cookies[names.size() + i] =
             xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
     }
@@ -53,7 +49,7 @@ X11SelectionTransfer::X11SelectionTransfer(xcb_connection_t* connection, std::ui
     m_property = atoms[0];
     m_targets = atoms[1];
     m_incr = atoms[2];
-    for (std::size_t i = 0; i < kFormats.size(); ++i)
+    for (std::size_t i = 0; i < kSelectionFormats.size(); ++i)
         m_formatAtoms[i] = atoms[names.size() + i];
 
     // An unmapped window of the read's own, told of changes to its properties.
@@ -242,16 +238,16 @@ std::optional<QByteArray> X11SelectionTransfer::takeProperty(std::uint32_t* type
 std::optional<SelectionFormat> X11SelectionTransfer::formatOf(std::uint32_t atom) const {
     if (atom == XCB_ATOM_NONE)
         return std::nullopt;
-    for (std::size_t i = 0; i < kFormats.size(); ++i) {
+    for (std::size_t i = 0; i < kSelectionFormats.size(); ++i) {
         if (m_formatAtoms[i] == atom)
-            return kFormats[i];
+            return kSelectionFormats[i];
     }
     return std::nullopt;
 }
 
 std::uint32_t X11SelectionTransfer::atomOf(SelectionFormat format) const {
-    for (std::size_t i = 0; i < kFormats.size(); ++i) {
-        if (kFormats[i] == format)
+    for (std::size_t i = 0; i < kSelectionFormats.size(); ++i) {
+        if (kSelectionFormats[i] == format)
             return m_formatAtoms[i];
     }
     return XCB_ATOM_NONE;

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -73,7 +74,7 @@ private:
     std::uint32_t m_property = 0;
     std::uint32_t m_targets = 0;
     std::uint32_t m_incr = 0;
-    std::uint32_t m_formatAtoms[5] = {};
+    std::array<std::uint32_t, kSelectionFormats.size()> m_formatAtoms{}; // by kSelectionFormats
     Stage m_stage = Stage::Targets;
     std::uint32_t m_asked = 0;      // the target of the request out
     QList<SelectionFormat> m_toAsk; // the formats still to try, best first
