@@ -4,7 +4,9 @@
 // this program's own clipboard or, with --foreign, from another program
 // (xclip) over X. Printed, for each size given (default 1 and 10):
 //   - the paste: how long until the window answers again (the key handled,
-//     the events it caused processed and the window painted);
+//     the events it caused processed and the window painted); from xclip,
+//     until the text has come and landed, and the longest stall of the
+//     event loop meanwhile;
 //   - idle, for five seconds after it: the CPU time used, as a share of one
 //     core (and the same before the paste, with the field's short text);
 //     then, for five seconds more, the longest stall of the event loop (how
@@ -24,11 +26,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <QtTest>
 
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -58,18 +62,33 @@ double idleCpuShare() {
     return (cpuSeconds() - cpuBefore) / (static_cast<double>(wall.elapsed()) / 1000.0);
 }
 
-// How late, at worst, a timer due every HeartbeatMs comes over IdleMs.
-qint64 longestStallMs() {
+// How late, at worst, a timer due every HeartbeatMs comes until `done`
+// (checked at each beat and each change of `field`'s text), or over `ms` at
+// most, in an event loop as the program's own runs.
+qint64 longestStallMs(const std::function<bool()>& done, int ms,
+                      const ui::NumberField* field = nullptr) {
+    QEventLoop loop;
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(HeartbeatMs);
     QElapsedTimer sinceBeat;
     qint64 longestGap = 0;
-    QObject::connect(&heartbeat, &QTimer::timeout,
-                     [&] { longestGap = std::max(longestGap, sinceBeat.restart()); });
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceBeat.restart());
+        if (done())
+            loop.quit();
+    });
+    if (field != nullptr) {
+        QObject::connect(field, &QPlainTextEdit::textChanged, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+    }
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     sinceBeat.start();
     heartbeat.start();
-    QTest::qWait(IdleMs);
+    if (!done())
+        loop.exec();
     heartbeat.stop();
     longestGap = std::max(longestGap, sinceBeat.elapsed());
     return std::max<qint64>(0, longestGap - HeartbeatMs);
@@ -104,12 +123,16 @@ bool measure(qsizetype mebibytes, bool foreign) {
     paste.start();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    // Another program's text comes over X while the window carries on: the
+    // paste is done once it has landed.
+    const qint64 transferStall =
+        foreign ? longestStallMs([&] { return field->text().size() == size; }, 60000, field) : 0;
     QCoreApplication::processEvents();
     window.repaint();
     const qint64 answerMs = paste.elapsed();
 
     const double cpu = idleCpuShare();
-    const qint64 stall = longestStallMs();
+    const qint64 stall = longestStallMs([] { return false; }, IdleMs);
     const long residentAfter = bench::residentKb();
     const long peak = bench::peakResidentKb();
 
@@ -128,6 +151,9 @@ bool measure(qsizetype mebibytes, bool foreign) {
     const auto growth = static_cast<double>(residentAfter - residentBefore);
     const auto peakGrowth = static_cast<double>(peak - residentBefore);
 
+    if (foreign)
+        std::printf("%3lld MiB from xclip: longest stall while it came %lld ms\n",
+                    static_cast<long long>(mebibytes), static_cast<long long>(transferStall));
     std::printf("%3lld MiB%s: paste answered in %lld ms; idle CPU %.2f %% of a core (%.2f %% "
                 "with a short text), longest stall %lld ms; resident +%.0f MB (%.1fx the text), "
                 "peak +%.0f MB (%.1fx); a key typed or taken back %.0f ms; %lld characters, "

@@ -2,6 +2,7 @@
 
 #include "ui/edit_commands.h"
 #include "ui/field_keys.h"
+#include "ui/field_paste.h"
 #include "ui/number_text.h"
 #include "ui/text_window.h"
 
@@ -39,6 +40,14 @@ NumberField::NumberField(QWidget* parent)
     viewport()->setAcceptDrops(false);
     m_window = new TextWindow(this);
     m_commands = new EditCommands(*m_window, this);
+    m_paste = new FieldPaste(
+        [this](const QString& text) {
+            const TextWindow::Event scope(*m_window, TextHistory::Source::Command);
+            QMimeData pasted;
+            pasted.setText(text);
+            m_commands->paste(&pasted);
+        },
+        this);
     m_keys = std::make_unique<FieldKeys>(
         *this, *m_commands, [this](QKeyEvent* event) { QPlainTextEdit::keyPressEvent(event); },
         [this](QInputMethodEvent* event) { QPlainTextEdit::inputMethodEvent(event); });
@@ -203,6 +212,8 @@ void NumberField::focusOutEvent(QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
         bringIntoRange();
+    // A paste still waiting for its text would land in a field without the focus.
+    m_paste->drop();
     QPlainTextEdit::focusOutEvent(event);
 }
 
@@ -257,6 +268,9 @@ void NumberField::timerEvent(QTimerEvent* event) {
 QMenu* NumberField::createStandardContextMenu() {
     QMenu* menu = QPlainTextEdit::createStandardContextMenu();
     m_commands->takeOverMenu(menu);
+    // Whether there is an owner, not what it offers: asking that would wait for it.
+    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste")))
+        paste->setEnabled(m_paste->mayPaste(QClipboard::Clipboard));
     return menu;
 }
 
@@ -267,15 +281,19 @@ void NumberField::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool NumberField::canInsertFromMimeData(const QMimeData* source) const {
-    // The offer is enough; the text itself may be a long transfer.
-    return source != nullptr && source->hasText();
+    // Asking another program's offer what it holds would wait for that
+    // program; the menu asks FieldPaste instead, and drops are refused.
+    return source != nullptr;
 }
 
 void NumberField::insertFromMimeData(const QMimeData* source) {
     // Every paste comes here: the keys, the menu, the middle button. Qt 6.4's
     // own handling crashes on a clipboard that nobody owns, whose offer is
-    // empty.
-    m_commands->paste(source);
+    // empty; and reading another program's offer here would wait for it.
+    if (const auto mode = FieldPaste::selectionOf(source))
+        m_paste->start(*mode);
+    else
+        m_commands->paste(source);
 }
 
 QMimeData* NumberField::createMimeDataFromSelection() const {

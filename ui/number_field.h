@@ -14,6 +14,7 @@ namespace ui {
 
 class EditCommands;
 class FieldKeys;
+class FieldPaste;
 class TextWindow;
 
 // The numeric field of the window: an edit box holding a whole number as text,
@@ -28,9 +29,11 @@ class TextWindow;
 // control brings an out-of-range number back to the nearer bound.
 //
 // Pastes take the clipboard's text, unfiltered, whatever its length; a paste
-// with nothing to paste does nothing. A text of megabytes costs the idle
-// window nothing: the edit box holds only the stretch of it around the
-// cursor (see TextWindow), and undo keeps the whole (see TextHistory). Like
+// with nothing to paste does nothing. A paste from another program that is
+// slow to answer lands when it comes, the window answering meanwhile (see
+// FieldPaste). A text of megabytes costs the idle window nothing: the edit
+// box holds only the stretch of it around the cursor (see TextWindow), and
+// undo keeps the whole (see TextHistory). Like
 // a classic edit box, the field neither starts nor accepts drags, so text
 // only ever enters the field that has the focus.
 class NumberField : public QPlainTextEdit {
@@ -113,6 +116,7 @@ private:
 
     TextWindow* m_window = nullptr;
     EditCommands* m_commands = nullptr;
+    FieldPaste* m_paste = nullptr;
     std::unique_ptr<FieldKeys> m_keys;
     SpinButtons m_buttons;
     // The window's fields all start like this, so a new field needs no setup.
