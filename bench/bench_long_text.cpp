@@ -5,7 +5,9 @@
 // over X. Printed, for each size given (in MiB, or KiB with a "k"; by
 // default 1k, 1, 10 and 50):
 //   - the paste: how long until the window answers again (the key handled,
-//     the events it caused processed and the window painted);
+//     the events it caused processed and the window painted); from xclip,
+//     until the text has come and landed, and the longest stall of the
+//     event loop meanwhile;
 //   - idle, for five seconds after it: the CPU time used, as a share of one
 //     core (and the same before the paste, with the field's short text);
 //     then, for five seconds more, the longest stall of the event loop (how
@@ -29,12 +31,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -65,18 +69,33 @@ double idleCpuShare() {
     return (cpuSeconds() - cpuBefore) / (static_cast<double>(wall.elapsed()) / 1000.0);
 }
 
-// How late, at worst, a timer due every HeartbeatMs comes over IdleMs.
-qint64 longestStallMs() {
+// How late, at worst, a timer due every HeartbeatMs comes until `done`
+// (checked at each beat and each change of `field`'s text), or over `ms` at
+// most, in an event loop as the program's own runs.
+qint64 longestStallMs(const std::function<bool()>& done, int ms,
+                      const ui::NumberField* field = nullptr) {
+    QEventLoop loop;
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(HeartbeatMs);
     QElapsedTimer sinceBeat;
     qint64 longestGap = 0;
-    QObject::connect(&heartbeat, &QTimer::timeout,
-                     [&] { longestGap = std::max(longestGap, sinceBeat.restart()); });
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, sinceBeat.restart());
+        if (done())
+            loop.quit();
+    });
+    if (field != nullptr) {
+        QObject::connect(field, &QPlainTextEdit::textChanged, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+    }
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     sinceBeat.start();
     heartbeat.start();
-    QTest::qWait(IdleMs);
+    if (!done())
+        loop.exec();
     heartbeat.stop();
     longestGap = std::max(longestGap, sinceBeat.elapsed());
     return std::max<qint64>(0, longestGap - HeartbeatMs);
@@ -172,6 +191,10 @@ bool measure(qsizetype size, bool foreign) {
     paste.start();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    // Another program's text comes over X while the window carries on: the
+    // paste is done once it has landed.
+    const qint64 transferStall =
+        foreign ? longestStallMs([&] { return field->textLength() == size; }, 60000, field) : 0;
     QCoreApplication::processEvents();
     window.repaint();
     const qint64 answerMs = paste.elapsed();
@@ -179,13 +202,16 @@ bool measure(qsizetype size, bool foreign) {
         QGuiApplication::clipboard()->clear(); // what the field holds is what is measured
 
     const double cpu = idleCpuShare();
-    const qint64 stall = longestStallMs();
+    const qint64 stall = longestStallMs([] { return false; }, IdleMs);
     const long residentAfter = bench::residentKb();
     const long peak = bench::peakResidentKb();
     const auto growth = static_cast<double>(residentAfter - residentBefore) * 1024.0;
     const auto peakGrowth = static_cast<double>(peak - residentBefore) * 1024.0;
     const auto characters = static_cast<double>(size);
 
+    if (foreign)
+        std::printf("%s from xclip: longest stall while it came %lld ms\n",
+                    qPrintable(sizeName(size)), static_cast<long long>(transferStall));
     std::printf("%s%s: paste answered in %lld ms; idle CPU %.2f %% of a core (%.2f %% with a "
                 "short text), longest stall %lld ms; resident +%.1f MB (%.2f bytes a "
                 "character), peak +%.1f MB (%.2f); %lld characters, reads %d\n",

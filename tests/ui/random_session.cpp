@@ -2,8 +2,9 @@
 
 #include "charts/draw_charts.h"
 #include "charts/null_surface.h"
-#include "ui/field/beep.h"
 #include "ui/draw_button.h"
+#include "ui/field/beep.h"
+#include "ui/field/field_paste.h"
 #include "ui/main_window.h"
 #include "ui/field/number_field.h"
 #include "ui/field/number_text.h"
@@ -71,6 +72,7 @@ bool Session::step(int index, const EventKind& kind) {
         return false;
     }
     QCoreApplication::processEvents();
+    waitForPastes();
     const qint64 elapsedNs = timer.nsecsElapsed() - event.deliberateWaitMs * 1000000;
     if (m_trace) {
         qInfo("%d %s [%s]", index, kind.name, qPrintable(m_action));
@@ -179,6 +181,22 @@ bool Session::expectTexts(const std::array<QString, 5>& expected, const char* af
         }
     }
     return true;
+}
+
+// A paste of another program's text lands once that program has answered,
+// after the event that asked for it; the session waits for it, as a user
+// would before going on.
+void Session::waitForPastes() const {
+    const auto waiting = [this] {
+        for (const ui::NumberField* field : m_fields) {
+            const auto* paste = field->findChild<ui::FieldPaste*>();
+            if (paste != nullptr && paste->waiting())
+                return true;
+        }
+        return false;
+    };
+    if (waiting())
+        (void)QTest::qWaitFor([&waiting] { return !waiting(); }, 10000);
 }
 
 // Only the field with the window's focus (even while another window or a

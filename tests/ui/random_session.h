@@ -147,6 +147,8 @@ private:
     bool expectTexts(const std::array<QString, 5>& expected, const char* after);
     bool onlyFocusedOutOfRange();
     bool everyFieldReadsItsText();
+    // Waits for a paste that waits for another program's answer to land.
+    void waitForPastes() const;
 
     SessionBefore snapshot() const;
     int focusedField() const;

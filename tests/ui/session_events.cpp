@@ -475,6 +475,7 @@ bool Session::pasteAtClick(SessionEvent& event, const QString& primary) {
         return true;
     }
     QTest::mouseClick(area, Qt::MiddleButton, {}, at);
+    waitForPastes();
     leaving(event, target);
     const QString& old = event.before.texts[target];
     const QString now = m_fields[target]->text();

@@ -2,6 +2,7 @@
 
 #include "ui/field/edit_commands.h"
 #include "ui/field/field_keys.h"
+#include "ui/field/field_paste.h"
 #include "ui/field/text_stretch.h"
 
 #include <QContextMenuEvent>
@@ -46,9 +47,10 @@ FieldBox::FieldBox(QWidget* field, int rightMargin)
     viewport()->setAcceptDrops(false);
 }
 
-void FieldBox::setCommands(TextStretch* stretch, EditCommands* commands) {
+void FieldBox::setCommands(TextStretch* stretch, EditCommands* commands, FieldPaste* paste) {
     m_stretch = stretch;
     m_commands = commands;
+    m_paste = paste;
 }
 
 bool FieldBox::event(QEvent* event) {
@@ -91,15 +93,19 @@ void FieldBox::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 bool FieldBox::canInsertFromMimeData(const QMimeData* source) const {
-    // The offer is enough; the text itself may be a long transfer.
-    return source != nullptr && source->hasText();
+    // Asking another program's offer what it holds would wait for that
+    // program; the menu asks FieldPaste instead, and drops are refused.
+    return source != nullptr;
 }
 
 void FieldBox::insertFromMimeData(const QMimeData* source) {
     // Every paste comes here: the keys, the menu, the middle button. Qt 6.4's
     // own handling crashes on a clipboard that nobody owns, whose offer is
-    // empty.
-    m_commands->paste(source);
+    // empty; and reading another program's offer here would wait for it.
+    if (const auto mode = FieldPaste::selectionOf(source))
+        m_paste->start(*mode);
+    else
+        m_commands->paste(source);
 }
 
 QMimeData* FieldBox::createMimeDataFromSelection() const {

@@ -7,6 +7,7 @@
 namespace ui {
 
 class EditCommands;
+class FieldPaste;
 class TextStretch;
 
 // The numeric field's edit box: the view of the stretch of the field's text
@@ -25,7 +26,7 @@ public:
     // `rightMargin` is left free at the right for the field's buttons.
     FieldBox(QWidget* field, int rightMargin);
 
-    void setCommands(TextStretch* stretch, EditCommands* commands);
+    void setCommands(TextStretch* stretch, EditCommands* commands, FieldPaste* paste);
     // How the field's undo keeps what `event` changes.
     static FieldText::Edit editOf(const QEvent* event);
     // Hands the box an event the field has passed on (a key, the focus),
@@ -49,6 +50,7 @@ protected:
 private:
     TextStretch* m_stretch = nullptr;
     EditCommands* m_commands = nullptr;
+    FieldPaste* m_paste = nullptr;
 };
 
 } // namespace ui

@@ -3,12 +3,14 @@
 #include "ui/field/edit_commands.h"
 #include "ui/field/field_box.h"
 #include "ui/field/field_keys.h"
+#include "ui/field/field_paste.h"
 #include "ui/field/text_stretch.h"
 
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -34,7 +36,15 @@ NumberField::NumberField(QWidget* parent)
     m_buttons.down()->raise();
     m_stretch = new TextStretch(m_box, m_text);
     m_commands = new EditCommands(*m_stretch, this);
-    m_box->setCommands(m_stretch, m_commands);
+    m_paste = new FieldPaste(
+        [this](const QString& text) {
+            const TextStretch::EditScope scope(*m_stretch, FieldText::Edit::Command);
+            QMimeData pasted;
+            pasted.setText(text);
+            m_commands->paste(&pasted);
+        },
+        this);
+    m_box->setCommands(m_stretch, m_commands, m_paste);
     FieldBox* box = m_box;
     m_keys = std::make_unique<FieldKeys>(
         *m_box, *m_commands, [box](QKeyEvent* event) { box->handle(event); },
@@ -53,7 +63,7 @@ NumberField::NumberField(QWidget* parent)
 
 NumberField::~NumberField() {
     // The box goes first, while the text it shows is still there.
-    m_box->setCommands(nullptr, nullptr);
+    m_box->setCommands(nullptr, nullptr, nullptr);
     m_stretch = nullptr; // goes with the box
     delete m_box;
 }
@@ -269,6 +279,8 @@ void NumberField::focusOutEvent(QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
         bringIntoRange();
+    // A paste still waiting for its text would land in a field without the focus.
+    m_paste->drop();
     m_box->handle(event);
     // As Qt's line edit: the selection is not shown while the focus is
     // elsewhere, and comes back with it.
@@ -322,6 +334,9 @@ void NumberField::setAccessibleFieldName(const QString& name) {
 QMenu* NumberField::createStandardContextMenu() {
     QMenu* menu = m_box->createStandardContextMenu();
     m_commands->takeOverMenu(menu);
+    // Whether there is an owner, not what it offers: asking that would wait for it.
+    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste")))
+        paste->setEnabled(m_paste->mayPaste(QClipboard::Clipboard));
     return menu;
 }
 

@@ -15,6 +15,7 @@ namespace ui {
 class EditCommands;
 class FieldBox;
 class FieldKeys;
+class FieldPaste;
 class TextStretch;
 
 // The numeric field of the window: an edit box holding a whole number as
@@ -32,7 +33,9 @@ class TextStretch;
 // nearer bound.
 //
 // Pastes take the clipboard's text, unfiltered, whatever its length; a paste
-// with nothing to paste does nothing. A text of megabytes costs the idle
+// with nothing to paste does nothing. A paste from another program that is
+// slow to answer lands when it comes, the window answering meanwhile (see
+// FieldPaste). A text of megabytes costs the idle
 // window nothing: the edit box holds only the stretch of it around the
 // cursor (see TextStretch). Like a classic edit box, the field neither
 // starts nor accepts drags, so text only ever enters the field that has the
@@ -138,6 +141,7 @@ private:
     FieldBox* m_box = nullptr;
     TextStretch* m_stretch = nullptr;
     EditCommands* m_commands = nullptr;
+    FieldPaste* m_paste = nullptr;
     std::unique_ptr<FieldKeys> m_keys;
     SpinButtons m_buttons;
     // The window's fields all start like this, so a new field needs no setup.

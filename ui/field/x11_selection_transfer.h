@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ui/field/selection_text.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+struct xcb_connection_t;
+struct xcb_property_notify_event_t;
+struct xcb_selection_notify_event_t;
+
+namespace ui {
+
+// One read of another X program's selection (CLIPBOARD or PRIMARY) as text,
+// made without waiting: the request goes out and the program carries on,
+// the owner's answers arriving as events like any other. It asks the owner
+// for the formats it offers (TARGETS), then for the best text format of
+// those, and takes a long text in parts (INCR) as the owner sends them. An
+// owner that makes no progress for five seconds (a hung program, one that
+// answers TARGETS and never the text, a transfer in parts that stalls) ends
+// the read as failed; one that offers no text, or refuses, ends it with
+// nothing.
+//
+// Each read has a window of its own for the owner to write into, destroyed
+// with the read, so an answer that comes after a read has ended or been
+// given up can never be taken for another read's.
+class X11SelectionTransfer : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
+
+public:
+    enum class Outcome { Text, Nothing, Failed };
+
+    static constexpr int TimeoutMs = 5000;
+    // A larger text fails rather than taking the program's memory.
+    static constexpr qsizetype MaxBytes = qsizetype{256} << 20;
+
+    // Asks the owner of `selection` (an atom) for its text; finished() comes
+    // later, once. Destroying the object gives the read up.
+    X11SelectionTransfer(xcb_connection_t* connection, std::uint32_t selection,
+                         QObject* parent = nullptr);
+    ~X11SelectionTransfer() override;
+    X11SelectionTransfer(const X11SelectionTransfer&) = delete;
+    X11SelectionTransfer& operator=(const X11SelectionTransfer&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+signals:
+    void finished(ui::X11SelectionTransfer::Outcome outcome, const QString& text);
+
+private:
+    enum class Stage { Targets, Data, Done }; // what the request out is for
+
+    void ask(std::uint32_t target);
+    void selectionNotified(const xcb_selection_notify_event_t& event);
+    void propertyChanged(const xcb_property_notify_event_t& event);
+    void received(std::uint32_t type, const QByteArray& bytes);
+    void askNext();
+    void finish(Outcome outcome, const QString& text = {});
+    // The whole of the property, deleted once read; nothing on an error.
+    std::optional<QByteArray> takeProperty(std::uint32_t* type);
+    std::optional<SelectionFormat> formatOf(std::uint32_t atom) const;
+    std::uint32_t atomOf(SelectionFormat format) const;
+
+    xcb_connection_t* m_connection;
+    std::uint32_t m_selection;
+    std::uint32_t m_window = 0;
+    std::uint32_t m_property = 0;
+    std::uint32_t m_targets = 0;
+    std::uint32_t m_incr = 0;
+    std::array<std::uint32_t, kSelectionFormats.size()> m_formatAtoms{}; // by kSelectionFormats
+    Stage m_stage = Stage::Targets;
+    std::uint32_t m_asked = 0;      // the target of the request out
+    QList<SelectionFormat> m_toAsk; // the formats still to try, best first
+    bool m_inParts = false;         // the answer comes in parts (INCR)
+    std::uint32_t m_partsType = 0;  // the type its parts have
+    QByteArray m_parts;             // what has come of it so far
+    QTimer m_timeout;
+};
+
+} // namespace ui
