@@ -25,8 +25,8 @@
 
 #include "bench/resident_memory.h"
 #include "tests/support/foreign_owner.h"
-#include "ui/main_window.h"
 #include "ui/field/number_field.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -86,7 +86,7 @@ qint64 longestStallMs(const std::function<bool()>& done, int ms,
             loop.quit();
     });
     if (field != nullptr) {
-        QObject::connect(field, &QPlainTextEdit::textChanged, &loop, [&] {
+        QObject::connect(field, &ui::NumberField::textChanged, &loop, [&] {
             if (done())
                 loop.quit();
         });

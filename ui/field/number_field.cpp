@@ -58,6 +58,7 @@ NumberField::NumberField(QWidget* parent)
 
     setText(QString::number(m_minimum));
     connect(m_box, &QPlainTextEdit::textChanged, this, &NumberField::noteTextChanged);
+    connect(m_box, &QPlainTextEdit::textChanged, this, &NumberField::textChanged);
     showSelection(false);
 }
 

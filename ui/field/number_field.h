@@ -117,6 +117,8 @@ public slots:
 signals:
     // The value as value() reads it has changed, by typing, pasting or stepping.
     void valueChanged(std::int32_t value);
+    // The text has changed, by any way.
+    void textChanged();
 
 protected:
     bool event(QEvent* event) override;
