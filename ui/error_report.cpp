@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace ui {
@@ -26,11 +27,17 @@ void showErrorReport(QWidget* parent, const QString& message) {
     // back to the widget that had it.
     const QPointer<QWidget> window = parent ? parent->window() : QApplication::activeWindow();
 
-    QMessageBox box(QMessageBox::Critical,
-                    applicationTitle(QCoreApplication::applicationFilePath()),
-                    message + QLatin1Char('.'), QMessageBox::Ok, parent);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    auto* box = new QMessageBox(QMessageBox::Critical,
+                                applicationTitle(QCoreApplication::applicationFilePath()),
+                                message + QLatin1Char('.'), QMessageBox::Ok, parent);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->exec();
+    // Gone a second later, not at once. With a screen reader listening, Qt
+    // 6.4's AT-SPI bridge holds each key until the reader has answered, for
+    // 100 ms at most, and then hands it to the widget it was meant for; it
+    // never frees a key whose widget has gone meanwhile, so a box destroyed
+    // as soon as Enter closed it would leak the release of that Enter.
+    QTimer::singleShot(1000, box, &QObject::deleteLater);
 
     if (window) {
         window->activateWindow();
