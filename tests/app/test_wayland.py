@@ -19,14 +19,14 @@ Usage: test_wayland.py FIVECHARTS [WaylandTest.test_name ...]
 
 import math
 import os
-import subprocess
 import sys
 import unittest
 
 # No compiled copy of the helper module in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import DesktopSession, run_tests, wait_for, window_layout  # noqa: E402
+from desktop_session import (DesktopSession, run_tests, wait_for, window_layout,  # noqa: E402
+                             xdotool)
 
 
 # The window's colour under Qt's own Fusion look, which a client without a
@@ -182,7 +182,7 @@ class WaylandTest(unittest.TestCase):
         self.start("x11")
         # The pointer rests outside weston's window until it is needed, so
         # that it comes into it as a user's does, and stays off the shots.
-        subprocess.run(["xdotool", "mousemove", "1279", "1023"], check=True)
+        xdotool("mousemove", "1279", "1023")
         outer, origin = self.opens_and_draws_at_client_coordinates()
 
         # The close button is the rightmost mark on the title bar.
@@ -202,9 +202,9 @@ class WaylandTest(unittest.TestCase):
         # (three clicks at most).
         # A close request the program itself ignored would fail the X11 and
         # headless tests, which ask once.
-        subprocess.run(["xdotool", "mousemove", str(centre[0]), str(centre[1])], check=True)
+        xdotool("mousemove", str(centre[0]), str(centre[1]))
         for click in range(1, 4):
-            subprocess.run(["xdotool", "sleep", "0.5", "click", "1"], check=True)
+            xdotool("sleep", "0.5", "click", "1")
             try:
                 status = self.session.wait_for_exit(20 if click < 3 else 60)
                 break
