@@ -35,6 +35,9 @@ AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # a daemon to start: a sanitizer build on a machine whose every core is busy
 # takes a while. A wait ends as soon as what it waits for is there.
 PROGRAM_TIMEOUT = 60
+# The title of the program's window, by which the accessibility registry
+# tells it from a message box of the program's.
+WINDOW_TITLE = "Дивелан"
 
 
 def helper(variable):
@@ -85,6 +88,28 @@ def xdotool(*arguments, environment=None):
         raise AssertionError("xdotool %s failed (%d): %s"
                              % (" ".join(arguments), answer.returncode, answer.stderr.strip()))
     return answer.stdout
+
+
+def children(accessible):
+    """An AT-SPI object's children, in order."""
+    return [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
+
+
+def find(accessible, predicate):
+    """The first object under accessible, depth first, that predicate accepts."""
+    for child in children(accessible):
+        if predicate(child):
+            return child
+        found = find(child, predicate)
+        if found is not None:
+            return found
+    return None
+
+
+def main_window(app):
+    """The program's window among the windows of the program's AT-SPI
+    application (application())."""
+    return next(window for window in children(app) if window.name == WINDOW_TITLE)
 
 
 def children_of(pid):
@@ -277,7 +302,7 @@ class DesktopSession:
                    % ended, answer.stderr.strip()))
         return int(answer.stdout)
 
-    def application(self, title="Дивелан", timeout=PROGRAM_TIMEOUT):
+    def application(self, title=WINDOW_TITLE, timeout=PROGRAM_TIMEOUT):
         """The program as the accessibility registry lists it, once its window is there."""
         import pyatspi
         seen = []

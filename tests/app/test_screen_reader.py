@@ -29,8 +29,8 @@ import unittest
 # No compiled copy of the helper module in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import (DesktopSession, children_of, run_tests, wait_for,  # noqa: E402
-                             xdotool)
+from desktop_session import (DesktopSession, children_of, find, main_window,  # noqa: E402
+                             run_tests, wait_for, xdotool)
 
 # A loaded machine makes Orca slow: these bound a wait, they are no measure.
 SPEECH_TIMEOUT = 60
@@ -237,8 +237,7 @@ class ScreenReaderTest(unittest.TestCase):
 
     def objects(self):
         """The window's fields and button through AT-SPI, by their names."""
-        from test_accessibility import children, find
-        window = next(w for w in children(self.app) if w.name == "Дивелан")
+        window = main_window(self.app)
         found = {"button": find(window, lambda a: a.name == "Построить")}
         for number in range(1, 6):
             found[number] = find(window, lambda a, n=number: a.name == "Значение %d" % n)

@@ -25,8 +25,8 @@ import unittest
 # No compiled copy of the helper module in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import (DesktopSession, run_tests, wait_for, window_layout,  # noqa: E402
-                             xdotool)
+from desktop_session import (DesktopSession, children, main_window, run_tests,  # noqa: E402
+                             wait_for, window_layout, xdotool)
 
 
 # The window's colour under Qt's own Fusion look, which a client without a
@@ -113,16 +113,13 @@ class WaylandTest(unittest.TestCase):
 
     def objects(self):
         """The window's objects by name."""
-        window = next(self.app.getChildAtIndex(i) for i in range(self.app.childCount)
-                      if self.app.getChildAtIndex(i).name == "Дивелан")
         found = {}
 
         def walk(accessible):
-            for i in range(accessible.childCount):
-                child = accessible.getChildAtIndex(i)
+            for child in children(accessible):
                 found.setdefault(child.name, child)
                 walk(child)
-        walk(window)
+        walk(main_window(self.app))
         return found
 
     def opens_and_draws_at_client_coordinates(self):
