@@ -14,12 +14,18 @@ fail() {
     exit 1
 }
 
-# The window's client area on the screen: without a window manager it is the
-# whole window, at the place its layout gives it.
-client_x=199
-client_y=103
-client_width=560
-client_height=455
+# The window's designed layout, as the program takes it (written at build
+# time by tools/print_window_layout).
+layout_json="$build_dir/tools/window_layout.json"
+
+# One rectangle of the layout as "x y width height": `layout window`,
+# `layout button`, `layout fields 2`.
+layout() {
+    python3 -c 'import json, sys
+rect = json.load(open(sys.argv[1]))[sys.argv[2]]
+print(*(rect[int(sys.argv[3])] if len(sys.argv) > 3 else rect))' "$layout_json" "$@" ||
+        fail "no $* in $layout_json"
+}
 
 # Clicks at a point of the client area.
 click() {
@@ -29,6 +35,9 @@ click() {
 take_screenshot() {
     # Cyrillic window titles need a UTF-8 locale to reach the X server intact.
     export LANG=C.UTF-8 LC_ALL=C.UTF-8
+    # The window's client area on the screen: without a window manager it is
+    # the whole window, at the place its layout gives it.
+    read -r client_x client_y client_width client_height < <(layout window)
     local runtime
     runtime=$(mktemp -d)
     export XDG_RUNTIME_DIR="$runtime"
@@ -42,16 +51,19 @@ take_screenshot() {
     window=$("$build_dir/tools/program_window" "$pid" 60) ||
         fail "the window did not show within 60 s"
 
-    # The five fields, 24 pixels apart from y = 8, 22 high, from x = 464.
-    local values=(10 20 30 40 50) i
+    # Each field clicked in its text, 30 pixels in from its left and clear of
+    # its step buttons, as the end-to-end tests click it.
+    local values=(10 20 30 40 50) i x y width height
     for i in 0 1 2 3 4; do
-        click 490 $((19 + 24 * i))
+        read -r x y width height < <(layout fields "$i")
+        click $((x + 30)) $((y + height / 2))
         xdotool key --clearmodifiers ctrl+a
         xdotool type --delay 20 "${values[i]}"
         xdotool key Tab
     done
-    # The button "Построить".
-    click 504 148
+    # The button "Построить", in its middle.
+    read -r x y width height < <(layout button)
+    click $((x + width / 2)) $((y + height / 2))
     # Let the press and the repaint through before grabbing.
     sleep 1
     "$build_dir/tools/screen_grab" "$output" "$client_x" "$client_y" \
@@ -74,7 +86,8 @@ fi
 ensure_packages "${build_packages[@]}" "${test_packages[@]}"
 # The grabber (tools/) needs the XCB headers of the test packages.
 configure
-cmake --build "$build_dir" --target fivecharts screen_grab program_window close_window
+cmake --build "$build_dir" --target fivecharts screen_grab program_window close_window \
+    fivecharts_window_layout_json
 mkdir -p "$(dirname "$output")"
 # -noreset: the server would reset whenever its last client left (one of the
 # xdotool runs, say) and turn away a client connecting meanwhile.

@@ -10,10 +10,11 @@ helper one of the daemons starts on its own (at-spi2-registryd, weston's shell
 client) stays its descendant even when its parent exits first; end() stops
 what was started and fails if anything of it is still running afterwards.
 
-Only Debian's packages are used: dbus, at-spi2-core, python3-pyatspi, weston;
-and the build's own helpers, whose paths the test's environment gives:
-program_window and close_window (tools/), and weston's close module
-(tests/app/weston_close_module.cpp).
+Only Debian's packages are used: dbus, at-spi2-core, python3-pyatspi, weston,
+xdotool (xdotool(), the user's input); and the build's own helpers, whose
+paths the test's environment gives: program_window and close_window (tools/),
+the window's layout (window_layout(), written by tools/print_window_layout),
+and weston's close module (tests/app/weston_close_module.cpp).
 """
 
 import ctypes
@@ -34,6 +35,9 @@ AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # a daemon to start: a sanitizer build on a machine whose every core is busy
 # takes a while. A wait ends as soon as what it waits for is there.
 PROGRAM_TIMEOUT = 60
+# The title of the program's window, by which the accessibility registry
+# tells it from a message box of the program's.
+WINDOW_TITLE = "Дивелан"
 
 
 def helper(variable):
@@ -54,6 +58,14 @@ def window_layout():
         return json.load(layout)
 
 
+def field_point(field):
+    """A point of field `field` (0 to 4) in the window's client area where a
+    click lands in its text: the field's height halved, 30 pixels in from its
+    left, clear of its step buttons at the right."""
+    x, y, _, height = window_layout()["fields"][field]
+    return x + 30, y + height // 2
+
+
 def wait_for(condition, timeout, what):
     """Polls condition() until it returns something true, and returns that."""
     deadline = time.monotonic() + timeout
@@ -66,21 +78,38 @@ def wait_for(condition, timeout, what):
         time.sleep(0.05)
 
 
-def request_close(window, display):
-    """Asks the top-level X window `window` (an id) on `display` to close as a
-    window manager's close button does: a WM_DELETE_WINDOW client message,
-    which the program takes as a close request."""
-    from Xlib import X, display as xdisplay, protocol
-    connection = xdisplay.Display(display)
-    try:
-        target = connection.create_resource_object("window", window)
-        message = protocol.event.ClientMessage(
-            window=target, client_type=connection.intern_atom("WM_PROTOCOLS"),
-            data=(32, [connection.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
-        target.send_event(message, event_mask=X.NoEventMask)
-        connection.sync()
-    finally:
-        connection.close()
+def xdotool(*arguments, environment=None):
+    """Real X input and what xdotool prints for it (its standard output), on
+    the test's X server or the one `environment` names; fails, with what
+    xdotool said, when xdotool does."""
+    answer = subprocess.run(["xdotool", *arguments], stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, text=True, env=environment, timeout=30)
+    if answer.returncode != 0:
+        raise AssertionError("xdotool %s failed (%d): %s"
+                             % (" ".join(arguments), answer.returncode, answer.stderr.strip()))
+    return answer.stdout
+
+
+def children(accessible):
+    """An AT-SPI object's children, in order."""
+    return [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
+
+
+def find(accessible, predicate):
+    """The first object under accessible, depth first, that predicate accepts."""
+    for child in children(accessible):
+        if predicate(child):
+            return child
+        found = find(child, predicate)
+        if found is not None:
+            return found
+    return None
+
+
+def main_window(app):
+    """The program's window among the windows of the program's AT-SPI
+    application (application())."""
+    return next(window for window in children(app) if window.name == WINDOW_TITLE)
 
 
 def children_of(pid):
@@ -273,7 +302,7 @@ class DesktopSession:
                    % ended, answer.stderr.strip()))
         return int(answer.stdout)
 
-    def application(self, title="Дивелан", timeout=PROGRAM_TIMEOUT):
+    def application(self, title=WINDOW_TITLE, timeout=PROGRAM_TIMEOUT):
         """The program as the accessibility registry lists it, once its window is there."""
         import pyatspi
         seen = []

@@ -2,6 +2,7 @@
 
 #include "tools/close_window.h"
 #include "tools/program_window.h"
+#include "ui/window_layout.h"
 
 #include <QDeadlineTimer>
 #include <QDebug>
@@ -111,6 +112,19 @@ QString closeProgram(QProcess& process, const QString& window) {
 
 void report(const QString& text) {
     qWarning().noquote() << text;
+}
+
+QRect clientArea() {
+    return ui::WindowLayout().window;
+}
+
+QPoint buttonCentre() {
+    return ui::WindowLayout().button.center();
+}
+
+QPoint fieldPoint(int field) {
+    const QRect place = ui::WindowLayout().fields.at(static_cast<std::size_t>(field));
+    return place.topLeft() + QPoint(30, place.height() / 2);
 }
 
 } // namespace e2e

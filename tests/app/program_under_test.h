@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +36,18 @@ QStringList visibleWindows(const QProcess& process);
 // program said (a sanitizer's report among it). A program still running then
 // is killed.
 QString closeProgram(QProcess& process, const QString& window);
+
+// The window's client area on the screen, as the window is laid out
+// (ui::WindowLayout) on the tests' screen of 96 pixels per inch: at the
+// window's own place when no window manager frames it, as under the tests'
+// Xvfb.
+QRect clientArea();
+
+// Where the tests click, in client coordinates: the button's centre, and a
+// point in a field's text (0 to 4), 30 pixels in from its left and clear of
+// its small buttons, halfway down.
+QPoint buttonCentre();
+QPoint fieldPoint(int field);
 
 // Shows `text` in full in the test's output: a failure message of QtTest is
 // cut short, and a sanitizer's report is long.

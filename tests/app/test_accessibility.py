@@ -15,7 +15,8 @@ import unittest
 # No compiled copy of the helper module in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import DesktopSession, run_tests, wait_for  # noqa: E402
+from desktop_session import (WINDOW_TITLE, DesktopSession, children, find,  # noqa: E402
+                             main_window, run_tests, wait_for)
 
 
 ONES_DESCRIPTION = ("Значение 1: 1 — 19,9 % круга; Значение 2: 1 — 19,9 % круга; "
@@ -24,21 +25,6 @@ ONES_DESCRIPTION = ("Значение 1: 1 — 19,9 % круга; Значени
 TEN_TO_FIFTY_DESCRIPTION = ("Значение 1: 10 — 6,5 % круга; Значение 2: 20 — 13,2 % круга; "
                             "Значение 3: 30 — 19,9 % круга; Значение 4: 40 — 26,6 % круга; "
                             "Значение 5: 50 — 33,8 % круга.")
-
-
-def children(accessible):
-    return [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
-
-
-def find(accessible, predicate):
-    """The first object under accessible, depth first, that predicate accepts."""
-    for child in children(accessible):
-        if predicate(child):
-            return child
-        found = find(child, predicate)
-        if found is not None:
-            return found
-    return None
 
 
 def states(accessible):
@@ -131,14 +117,11 @@ class AccessibilityTest(unittest.TestCase):
             self.session.end()
         self.assertEqual(status, 0, "the program's exit status once its window was closed")
 
-    def window(self):
-        return next(w for w in children(self.app) if w.name == "Дивелан")
-
     def objects(self):
         """The window's objects by the names the rows use. The chart area is
         the draw button's parent, the up and down buttons the fields'
         children, so each is found however it is named."""
-        window = self.window()
+        window = main_window(self.app)
         button = find(window, lambda a: a.name == "Построить")
         found = {"window": window, "draw button": button, "chart area": button.parent}
         for number in range(1, 6):
@@ -161,6 +144,15 @@ class AccessibilityTest(unittest.TestCase):
         """Moves the focus into the field, as a screen reader's user tabbing there would."""
         field.queryComponent().grabFocus()
         wait_for(lambda: "focused" in states(field), 30, "the field's focus")
+
+    def close_error_box(self):
+        """Waits for the box a failed press of a sum of 0 shows, checks what
+        it says, and closes it with its OK button."""
+        box = wait_for(lambda: next((w for w in children(self.app) if w.name != WINDOW_TITLE),
+                                    None), 30, "the error box")
+        self.assertIsNotNone(find(box, lambda a: "division by zero" in a.name))
+        press(find(box, lambda a: a.getRoleName() == "push button" and a.name == "OK"))
+        wait_for(lambda: self.app.childCount == 1, 30, "the box to close")
 
     def description_becomes(self, expected):
         chart_area = self.objects()["chart area"]
@@ -234,11 +226,7 @@ class AccessibilityTest(unittest.TestCase):
         self.focus(objects["field 5"])
         objects["field 5"].queryEditableText().setTextContents("-4")
         press(objects["draw button"])
-        box = wait_for(lambda: next((w for w in children(self.app) if w.name != "Дивелан"), None),
-                       30, "the error box")
-        self.assertIsNotNone(find(box, lambda a: "division by zero" in a.name))
-        press(find(box, lambda a: a.getRoleName() == "push button" and a.name == "OK"))
-        wait_for(lambda: self.app.childCount == 1, 30, "the box to close")
+        self.close_error_box()
         self.assertEqual(objects["chart area"].description, ONES_DESCRIPTION)
 
         # The window goes on: the next press that draws is described.
@@ -348,10 +336,7 @@ class AccessibilityTest(unittest.TestCase):
         self.focus(objects["field 5"])
         objects["field 5"].queryEditableText().setTextContents("-4")
         press(objects["draw button"])
-        box = wait_for(lambda: next((w for w in children(self.app) if w.name != "Дивелан"), None),
-                       5, "the error box")
-        press(find(box, lambda a: a.getRoleName() == "push button" and a.name == "OK"))
-        wait_for(lambda: self.app.childCount == 1, 5, "the box to close")
+        self.close_error_box()
         objects["field 5"].queryEditableText().setTextContents("46")
         press(objects["draw button"])
         wait_for(lambda: ("object:state-changed:showing", 1) in heard_now(), 5,

@@ -14,20 +14,13 @@
 
 #include "tests/app/program_under_test.h"
 #include "tests/support/foreign_owner.h"
-#include "ui/window_layout.h"
 
 namespace {
 
-// The window as it is laid out on the tests' screen of 96 pixels per inch.
-// Its client area lands at the window's position when no window manager
-// frames it, as under the test command's Xvfb.
-const ui::WindowLayout layout;
-const QPoint clientOrigin = layout.window.topLeft();
-const QPoint buttonCentre = layout.button.center();
+const QPoint clientOrigin = e2e::clientArea().topLeft();
 // A point in a field's text, left of its small buttons, on the screen.
 QPoint fieldCentre(int field) {
-    return clientOrigin + layout.fields.at(static_cast<std::size_t>(field)).topLeft() +
-           QPoint(30, 11);
+    return clientOrigin + e2e::fieldPoint(field);
 }
 
 using e2e::run;
@@ -290,8 +283,8 @@ void TestClipboardEndToEnd::dragOntoAnotherFieldLeavesItAlone() {
     clickField(0);
     xdotool({"key", "ctrl+a"});
     xdotool({"type", "--delay", "20", "--", "2000000000"});
-    xdotool(at(clientOrigin + buttonCentre) << "click"
-                                            << "1");
+    xdotool(at(clientOrigin + e2e::buttonCentre()) << "click"
+                                                   << "1");
     QVERIFY(running());
     QCOMPARE(e2e::visibleWindows(m_program), QStringList{m_window}); // no error box
 }

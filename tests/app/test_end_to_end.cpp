@@ -15,20 +15,11 @@
 #include <utility>
 
 #include "tests/app/program_under_test.h"
-#include "ui/window_layout.h"
 
 namespace {
 
-// The window as it is laid out on the tests' screen of 96 pixels per inch.
-// Its client area lands at the window's position when no window manager
-// frames it, as under the test command's Xvfb.
-const ui::WindowLayout layout;
-const QPoint clientOrigin = layout.window.topLeft();
-const QPoint buttonCentre = layout.button.center();
-// A point in a field's text, left of its small buttons.
-QPoint fieldCentre(int field) {
-    return layout.fields.at(static_cast<std::size_t>(field)).topLeft() + QPoint(30, 11);
-}
+const QRect clientRect = e2e::clientArea();
+const QPoint buttonCentre = e2e::buttonCentre();
 
 const QColor background(0xef, 0xef, 0xef);
 const QColor barColours[] = {QColor(0, 0, 0), QColor(255, 0, 0), QColor(0, 0, 255),
@@ -37,21 +28,20 @@ const QColor barColours[] = {QColor(0, 0, 0), QColor(255, 0, 0), QColor(0, 0, 25
 using e2e::xdotool;
 
 void clickAt(QPoint client) {
-    const QPoint screen = clientOrigin + client;
+    const QPoint screen = clientRect.topLeft() + client;
     xdotool({"mousemove", QString::number(screen.x()), QString::number(screen.y()), "click", "1"});
 }
 
 // Puts text into a field the way a user does: click into it, select all, type.
 void typeInto(int field, const QString& text) {
-    clickAt(fieldCentre(field));
+    clickAt(e2e::fieldPoint(field));
     xdotool({"key", "ctrl+a"});
     xdotool({"type", "--delay", "20", "--", text});
 }
 
 QImage clientArea() {
     return QGuiApplication::primaryScreen()
-        ->grabWindow(0, clientOrigin.x(), clientOrigin.y(), layout.window.width(),
-                     layout.window.height())
+        ->grabWindow(0, clientRect.x(), clientRect.y(), clientRect.width(), clientRect.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
 }

@@ -29,8 +29,8 @@ import unittest
 # No compiled copy of the helper module in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import (DesktopSession, children_of, request_close, run_tests,  # noqa: E402
-                             wait_for)
+from desktop_session import (DesktopSession, children_of, find, main_window,  # noqa: E402
+                             run_tests, wait_for, xdotool)
 
 # A loaded machine makes Orca slow: these bound a wait, they are no measure.
 SPEECH_TIMEOUT = 60
@@ -123,7 +123,7 @@ class ScreenReaderTest(unittest.TestCase):
             self.start_desktop()
             self.session.start_program(self.program, "xcb")
             self.app = self.session.application(timeout=START_TIMEOUT)
-            self.window = self.find_window()
+            self.window = self.session.program_window(START_TIMEOUT)
             # Orca has met the window once it has spoken the focused field.
             self.wait_for_speech("Значение 1 1 spin button.", 0)
         except BaseException:
@@ -214,8 +214,7 @@ class ScreenReaderTest(unittest.TestCase):
         except TimeoutError:
             pass  # told to end regardless: a hang then shows as one
         os.kill(self.orca_pid, signal.SIGTERM)
-        request_close(int(self.window), self.session.environment["DISPLAY"])
-        self.assertEqual(self.session.program.wait(START_TIMEOUT), 0, "the program's status")
+        self.assertEqual(self.session.close_program(START_TIMEOUT), 0, "the program's status")
         try:
             status = self.orca_launcher.wait(START_TIMEOUT)
         except subprocess.TimeoutExpired:
@@ -234,22 +233,11 @@ class ScreenReaderTest(unittest.TestCase):
     # The user's side ------------------------------------------------------
 
     def xdotool(self, *arguments):
-        return subprocess.run(["xdotool", *arguments], check=True, capture_output=True,
-                              text=True, env=self.session.environment, timeout=30).stdout
-
-    def find_window(self):
-        def search():
-            found = subprocess.run(
-                ["xdotool", "search", "--onlyvisible", "--pid", str(self.session.program.pid),
-                 "--name", "Дивелан"],
-                capture_output=True, text=True, env=self.session.environment)
-            return found.stdout.split()
-        return wait_for(search, START_TIMEOUT, "the window")[0]
+        return xdotool(*arguments, environment=self.session.environment)
 
     def objects(self):
         """The window's fields and button through AT-SPI, by their names."""
-        from test_accessibility import children, find
-        window = next(w for w in children(self.app) if w.name == "Дивелан")
+        window = main_window(self.app)
         found = {"button": find(window, lambda a: a.name == "Построить")}
         for number in range(1, 6):
             found[number] = find(window, lambda a, n=number: a.name == "Значение %d" % n)

@@ -26,7 +26,8 @@ import unittest
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from desktop_session import DesktopSession, run_tests, wait_for  # noqa: E402
+from desktop_session import (DesktopSession, field_point, run_tests, wait_for,  # noqa: E402
+                             xdotool)
 
 from Xlib import X, Xatom, display  # noqa: E402
 from Xlib.protocol import event  # noqa: E402
@@ -42,14 +43,6 @@ FROZEN_AT_MOST = 1.0
 # click: that and the polling for the menu take their time on a loaded
 # machine; Qt's clipboard took 10 s.
 MENU_SHOWN_WITHIN = 2.5
-# The fields' centres in the window's client area (ui/window_layout.cpp).
-FIELD_X = 464 + 30
-
-
-def field_y(field):
-    return 8 + 24 * field + 11
-
-
 class Pinger(threading.Thread):
     """Pings a window with _NET_WM_PING every 50 ms on a connection of its
     own and notes when each answer comes back: sent to the root window, as
@@ -111,7 +104,8 @@ class StuckOwnerTest(unittest.TestCase):
             self.connection = display.Display()
             self.root = self.connection.screen().root
             self.session.start_program(self.program, "xcb")
-            self.window = self.program_window()
+            self.window = self.connection.create_resource_object(
+                "window", self.session.program_window())
         except BaseException:
             self.session.end()
             raise
@@ -128,39 +122,10 @@ class StuckOwnerTest(unittest.TestCase):
 
     # The program's window ---------------------------------------------------
 
-    def program_window(self, timeout=30):
-        """The program's top-level window, once it is mapped: found by the
-        program's pid, so no other window can be taken for it."""
-        pid_atom = self.connection.intern_atom("_NET_WM_PID")
-        seen = []
-
-        def mapped():
-            if self.session.program.poll() is not None:
-                raise RuntimeError("the program ended with %d" % self.session.program.returncode)
-            seen.clear()
-            for child in self.root.query_tree().children:
-                try:
-                    pid = child.get_full_property(pid_atom, Xatom.CARDINAL)
-                    attributes = child.get_attributes()
-                except Exception:  # a window going away meanwhile
-                    continue
-                if pid is None or pid.value[0] != self.session.program.pid:
-                    continue
-                seen.append("0x%x %s" % (child.id, "mapped" if attributes.map_state ==
-                                         X.IsViewable else "unmapped"))
-                if attributes.map_state == X.IsViewable and not attributes.override_redirect:
-                    return child
-            return None
-
-        try:
-            return wait_for(mapped, timeout, "the program's window")
-        except TimeoutError:
-            raise AssertionError("the window was not mapped in %d s; the program's windows: %s"
-                                 % (timeout, ", ".join(seen) or "none")) from None
-
     def field_point(self, field):
         origin = self.window.translate_coords(self.root, 0, 0)
-        return -origin.x + FIELD_X, -origin.y + field_y(field)
+        x, y = field_point(field)
+        return -origin.x + x, -origin.y + y
 
     def popup_menus(self):
         """The program's mapped popups (its menus): windows of its own that
@@ -178,12 +143,9 @@ class StuckOwnerTest(unittest.TestCase):
                 found.append(child)
         return found
 
-    def xdotool(self, *arguments):
-        subprocess.run(["xdotool"] + list(arguments), check=True, timeout=30)
-
     def click_field(self, field, button=1):
         x, y = self.field_point(field)
-        self.xdotool("mousemove", str(x), str(y), "click", str(button))
+        xdotool("mousemove", str(x), str(y), "click", str(button))
 
     def field_text(self, field):
         """The field's text, copied by the program: the test's own window
@@ -196,7 +158,7 @@ class StuckOwnerTest(unittest.TestCase):
         mine.set_selection_owner(clipboard, X.CurrentTime)
         self.connection.sync()
         self.click_field(field)
-        self.xdotool("key", "ctrl+a", "ctrl+c")
+        xdotool("key", "ctrl+a", "ctrl+c")
         wait_for(lambda: self.connection.get_selection_owner(clipboard) != mine, 20,
                  "the program to copy")
         mine.convert_selection(clipboard, utf8, answer_property, X.CurrentTime)
@@ -224,13 +186,8 @@ class StuckOwnerTest(unittest.TestCase):
 
     def close_and_check_exit(self):
         """Closes the window as a user does; the program must exit 0."""
-        protocols = self.connection.intern_atom("WM_PROTOCOLS")
-        delete = self.connection.intern_atom("WM_DELETE_WINDOW")
-        self.window.send_event(event.ClientMessage(
-            window=self.window, client_type=protocols,
-            data=(32, [delete, X.CurrentTime, 0, 0, 0])))
-        self.connection.flush()
-        self.assertEqual(self.session.program.wait(30), 0)
+        self.assertEqual(self.session.close_program(), 0,
+                         "the program's exit status once its window was closed")
 
     # The owners -------------------------------------------------------------
 
@@ -281,12 +238,12 @@ class StuckOwnerTest(unittest.TestCase):
         """Starts the field at "4", pastes from an owner that never delivers,
         types 5 and 6 at once, and waits past the owner's timeout."""
         self.click_field(0)
-        self.xdotool("key", "ctrl+a", "4")
+        xdotool("key", "ctrl+a", "4")
         self.owner(selection, behaviour, *options)
 
         def act():
             paste()
-            self.xdotool("key", "5", "6")
+            xdotool("key", "5", "6")
 
         frozen = self.frozen_while(act, OWNER_TIMEOUT + 1.5)
         self.assertLess(frozen, FROZEN_AT_MOST, "the window froze for %.2f s" % frozen)
@@ -296,16 +253,16 @@ class StuckOwnerTest(unittest.TestCase):
         self.close_and_check_exit()
 
     def test_ctrl_v_with_a_hung_owner(self):
-        self.paste_from_stuck_owner("clipboard", "never", lambda: self.xdotool("key", "ctrl+v"))
+        self.paste_from_stuck_owner("clipboard", "never", lambda: xdotool("key", "ctrl+v"))
 
     def test_ctrl_v_twice_with_a_hung_owner(self):
         # The second paste is refused while the first waits.
         self.paste_from_stuck_owner("clipboard", "never",
-                                    lambda: self.xdotool("key", "ctrl+v", "ctrl+v"))
+                                    lambda: xdotool("key", "ctrl+v", "ctrl+v"))
 
     def test_shift_insert_with_a_hung_owner(self):
         self.paste_from_stuck_owner("clipboard", "never",
-                                    lambda: self.xdotool("key", "shift+Insert"))
+                                    lambda: xdotool("key", "shift+Insert"))
 
     def test_middle_click_with_a_hung_primary_owner(self):
         self.paste_from_stuck_owner("primary", "never", lambda: self.click_field(0, button=2))
@@ -313,17 +270,17 @@ class StuckOwnerTest(unittest.TestCase):
     def paste_from_the_menu(self):
         self.click_field(0, button=3)
         wait_for(self.popup_menus, 5, "the field's menu")
-        self.xdotool("key", "p")  # its Paste entry, &Paste
+        xdotool("key", "p")  # its Paste entry, &Paste
         wait_for(lambda: not self.popup_menus(), 5, "the menu to close")
 
     def test_menu_paste_with_a_hung_owner(self):
         self.paste_from_stuck_owner("clipboard", "never", self.paste_from_the_menu)
 
     def test_ctrl_v_with_an_owner_that_offers_but_never_sends(self):
-        self.paste_from_stuck_owner("clipboard", "targets", lambda: self.xdotool("key", "ctrl+v"))
+        self.paste_from_stuck_owner("clipboard", "targets", lambda: xdotool("key", "ctrl+v"))
 
     def test_ctrl_v_with_a_transfer_in_parts_that_stalls(self):
-        self.paste_from_stuck_owner("clipboard", "stall", lambda: self.xdotool("key", "ctrl+v"),
+        self.paste_from_stuck_owner("clipboard", "stall", lambda: xdotool("key", "ctrl+v"),
                                     "--parts", "8")
 
     def test_menu_opens_at_once_with_a_hung_owner(self):
@@ -340,7 +297,7 @@ class StuckOwnerTest(unittest.TestCase):
         frozen = self.frozen_while(open_menu, 1.0)
         self.assertLess(frozen, FROZEN_AT_MOST, "the window froze for %.2f s" % frozen)
         self.assertLess(opened[0], MENU_SHOWN_WITHIN, "the menu took %.2f s to open" % opened[0])
-        self.xdotool("key", "Escape")
+        xdotool("key", "Escape")
         wait_for(lambda: not self.popup_menus(), 10, "the menu to close")
         self.close_and_check_exit()
 
@@ -348,17 +305,17 @@ class StuckOwnerTest(unittest.TestCase):
         # Each answer 1.5 s late: the formats, then the text. Typed meanwhile,
         # 5 lands first; the paste goes where the cursor is when it comes.
         for how, selection, paste in (
-                ("Ctrl+V", "clipboard", lambda: self.xdotool("key", "ctrl+v")),
+                ("Ctrl+V", "clipboard", lambda: xdotool("key", "ctrl+v")),
                 ("middle button", "primary", lambda: self.click_field(0, button=2)),
                 ("menu", "clipboard", self.paste_from_the_menu)):
             with self.subTest(how=how):
                 self.click_field(0)
-                self.xdotool("key", "ctrl+a", "4")
+                xdotool("key", "ctrl+a", "4")
                 owner = self.owner(selection, "late", "--delay", "1.5")
 
                 def act():
                     paste()
-                    self.xdotool("key", "End", "5")
+                    xdotool("key", "End", "5")
 
                 frozen = self.frozen_while(act, 2 * 1.5 + 1.5)
                 self.assertLess(frozen, FROZEN_AT_MOST, "the window froze for %.2f s" % frozen)
@@ -389,7 +346,7 @@ class StuckOwnerTest(unittest.TestCase):
                 options = ["--offer", offer, "--text", sent.hex()]
                 owner = self.owner("clipboard", "serve", *options + (["--no-targets"]
                                                                      if no_targets else []))
-                self.xdotool("key", "ctrl+a", "1", "ctrl+a", "ctrl+v")
+                xdotool("key", "ctrl+a", "1", "ctrl+a", "ctrl+v")
                 self.owner_says(owner, last.get(offer, "sent"))
                 self.assertEqual(self.field_text_becomes(0, expected), expected)
                 owner.kill()

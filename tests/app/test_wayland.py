@@ -19,14 +19,14 @@ Usage: test_wayland.py FIVECHARTS [WaylandTest.test_name ...]
 
 import math
 import os
-import subprocess
 import sys
 import unittest
 
 # No compiled copy of the helper module in the source tree.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from desktop_session import DesktopSession, run_tests, wait_for, window_layout  # noqa: E402
+from desktop_session import (DesktopSession, children, main_window, run_tests,  # noqa: E402
+                             wait_for, window_layout, xdotool)
 
 
 # The window's colour under Qt's own Fusion look, which a client without a
@@ -113,16 +113,13 @@ class WaylandTest(unittest.TestCase):
 
     def objects(self):
         """The window's objects by name."""
-        window = next(self.app.getChildAtIndex(i) for i in range(self.app.childCount)
-                      if self.app.getChildAtIndex(i).name == "Дивелан")
         found = {}
 
         def walk(accessible):
-            for i in range(accessible.childCount):
-                child = accessible.getChildAtIndex(i)
+            for child in children(accessible):
                 found.setdefault(child.name, child)
                 walk(child)
-        walk(window)
+        walk(main_window(self.app))
         return found
 
     def opens_and_draws_at_client_coordinates(self):
@@ -182,7 +179,7 @@ class WaylandTest(unittest.TestCase):
         self.start("x11")
         # The pointer rests outside weston's window until it is needed, so
         # that it comes into it as a user's does, and stays off the shots.
-        subprocess.run(["xdotool", "mousemove", "1279", "1023"], check=True)
+        xdotool("mousemove", "1279", "1023")
         outer, origin = self.opens_and_draws_at_client_coordinates()
 
         # The close button is the rightmost mark on the title bar.
@@ -202,9 +199,9 @@ class WaylandTest(unittest.TestCase):
         # (three clicks at most).
         # A close request the program itself ignored would fail the X11 and
         # headless tests, which ask once.
-        subprocess.run(["xdotool", "mousemove", str(centre[0]), str(centre[1])], check=True)
+        xdotool("mousemove", str(centre[0]), str(centre[1]))
         for click in range(1, 4):
-            subprocess.run(["xdotool", "sleep", "0.5", "click", "1"], check=True)
+            xdotool("sleep", "0.5", "click", "1")
             try:
                 status = self.session.wait_for_exit(20 if click < 3 else 60)
                 break

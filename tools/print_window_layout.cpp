@@ -1,6 +1,7 @@
 // print_window_layout FILE: writes the window's designed layout
-// (ui/window_layout.h) as JSON, so that the Python tests take the window's
-// size and the controls' places from where the window takes them:
+// (ui/window_layout.h) as JSON, so that the Python tests and
+// scripts/screenshot.sh take the window's place and size and the controls'
+// places from where the window takes them:
 // {"window": [x, y, width, height], "button": [...], "fields": [[...], ...]}.
 
 #include "ui/window_layout.h"
