@@ -1,5 +1,7 @@
 #include "tools/program_window.h"
 
+#include "tools/xcb_reply.h"
+
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -11,19 +13,6 @@
 namespace tools {
 
 namespace {
-
-template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-// A reply, or nothing when an error came instead (the window is gone): the
-// error is freed rather than left for the event queue.
-template <typename Reply, typename Cookie>
-Owned<Reply> take(Reply* (*replyOf)(xcb_connection_t*, Cookie, xcb_generic_error_t**),
-                  xcb_connection_t* connection, Cookie cookie) {
-    xcb_generic_error_t* error = nullptr;
-    Owned<Reply> reply(replyOf(connection, cookie, &error), &std::free);
-    std::free(error);
-    return reply;
-}
 
 struct Window {
     xcb_window_t id = XCB_NONE;
@@ -57,7 +46,7 @@ public:
                 trees.push_back(xcb_query_tree(m_connection, window));
             std::vector<xcb_window_t> children;
             for (const xcb_query_tree_cookie_t cookie : trees) {
-                const auto tree = take(xcb_query_tree_reply, m_connection, cookie);
+                const auto tree = takeReply(xcb_query_tree_reply, m_connection, cookie);
                 if (!tree)
                     continue;
                 const xcb_window_t* ids = xcb_query_tree_children(tree.get());
@@ -72,7 +61,7 @@ public:
 
 private:
     xcb_atom_t atom(const char* name) {
-        const auto reply = take(
+        const auto reply = takeReply(
             xcb_intern_atom_reply, m_connection,
             xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
         return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
@@ -96,9 +85,9 @@ private:
         }
         for (const Asked& a : asked) {
             const auto attributes =
-                take(xcb_get_window_attributes_reply, m_connection, a.attributes);
-            const auto pid = take(xcb_get_property_reply, m_connection, a.pid);
-            const auto name = take(xcb_get_property_reply, m_connection, a.name);
+                takeReply(xcb_get_window_attributes_reply, m_connection, a.attributes);
+            const auto pid = takeReply(xcb_get_property_reply, m_connection, a.pid);
+            const auto name = takeReply(xcb_get_property_reply, m_connection, a.name);
             if (!attributes)
                 continue; // gone meanwhile
             Window window;

@@ -1,25 +1,10 @@
 #include "tests/ui/x_server.h"
 
+#include "tools/xcb_reply.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-
-namespace {
-
-template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-// Takes a reply and drops the error that comes instead of one, so that no
-// error piles up in the connection's event queue.
-template <typename Reply, typename Cookie>
-Owned<Reply> take(Reply* (*replyOf)(xcb_connection_t*, Cookie, xcb_generic_error_t**),
-                  xcb_connection_t* connection, Cookie cookie) {
-    xcb_generic_error_t* error = nullptr;
-    Owned<Reply> reply(replyOf(connection, cookie, &error), &std::free);
-    std::free(error);
-    return reply;
-}
-
-} // namespace
 
 XServer::XServer()
     : m_connection(xcb_connect(nullptr, nullptr)) {}
@@ -37,14 +22,14 @@ xcb_window_t XServer::root() const {
 }
 
 xcb_atom_t XServer::atom(const char* name) const {
-    const auto reply =
-        take(xcb_intern_atom_reply, m_connection,
-             xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
+    const auto reply = tools::takeReply(
+        xcb_intern_atom_reply, m_connection,
+        xcb_intern_atom(m_connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 std::vector<std::uint32_t> XServer::property(xcb_window_t window, const char* name) const {
-    const auto reply = take(
+    const auto reply = tools::takeReply(
         xcb_get_property_reply, m_connection,
         xcb_get_property(m_connection, 0, window, atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 16));
     if (!reply || reply->format != 32) {
@@ -55,8 +40,8 @@ std::vector<std::uint32_t> XServer::property(xcb_window_t window, const char* na
 }
 
 xcb_window_t XServer::selectionOwner(const char* selection) const {
-    const auto reply = take(xcb_get_selection_owner_reply, m_connection,
-                            xcb_get_selection_owner(m_connection, atom(selection)));
+    const auto reply = tools::takeReply(xcb_get_selection_owner_reply, m_connection,
+                                        xcb_get_selection_owner(m_connection, atom(selection)));
     return reply ? reply->owner : xcb_window_t{XCB_NONE};
 }
 
@@ -66,10 +51,11 @@ bool XServer::hasWindowManager() const {
 }
 
 std::optional<QRect> XServer::outerGeometry(xcb_window_t window) const {
-    const auto geometry =
-        take(xcb_get_geometry_reply, m_connection, xcb_get_geometry(m_connection, window));
-    const auto origin = take(xcb_translate_coordinates_reply, m_connection,
-                             xcb_translate_coordinates(m_connection, window, root(), 0, 0));
+    const auto geometry = tools::takeReply(xcb_get_geometry_reply, m_connection,
+                                           xcb_get_geometry(m_connection, window));
+    const auto origin =
+        tools::takeReply(xcb_translate_coordinates_reply, m_connection,
+                         xcb_translate_coordinates(m_connection, window, root(), 0, 0));
     if (!geometry || !origin) {
         return std::nullopt;
     }
@@ -80,8 +66,8 @@ std::optional<QRect> XServer::outerGeometry(xcb_window_t window) const {
 
 xcb_window_t XServer::topLevelOf(xcb_window_t window) const {
     for (;;) {
-        const auto tree =
-            take(xcb_query_tree_reply, m_connection, xcb_query_tree(m_connection, window));
+        const auto tree = tools::takeReply(xcb_query_tree_reply, m_connection,
+                                           xcb_query_tree(m_connection, window));
         if (!tree || tree->parent == tree->root || tree->parent == XCB_NONE) {
             return window;
         }
