@@ -4,10 +4,12 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace ui {
 
@@ -128,21 +130,28 @@ void X11SelectionTransfer::selectionNotified(const xcb_selection_notify_event_t&
         return;
     }
     std::uint32_t type = XCB_ATOM_NONE;
-    const std::optional<QByteArray> bytes = takeProperty(&type);
-    if (!bytes) {
+    QByteArray bytes;
+    if (!takeProperty(&type, bytes)) {
         finish(Outcome::Failed);
         return;
     }
     if (type == m_incr) {
         // The owner sends the answer in parts, each once the last is taken;
-        // deleting the property (done) asks for the first.
+        // deleting the property (done) asks for the first. The INCR value
+        // is the size it announces (at least): room for it is made once,
+        // rather than the text growing and being copied part by part.
         m_inParts = true;
         m_partsType = XCB_ATOM_NONE;
-        m_parts.clear();
+        m_parts = QByteArray();
+        if (bytes.size() >= qsizetype{sizeof(std::uint32_t)}) {
+            std::uint32_t announced = 0;
+            std::memcpy(&announced, bytes.constData(), sizeof announced);
+            m_parts.reserve(std::min(qsizetype{announced}, MaxBytes));
+        }
         m_timeout.start();
         return;
     }
-    received(type, *bytes);
+    received(type, std::move(bytes));
 }
 
 void X11SelectionTransfer::propertyChanged(const xcb_property_notify_event_t& event) {
@@ -150,26 +159,23 @@ void X11SelectionTransfer::propertyChanged(const xcb_property_notify_event_t& ev
     if (!m_inParts || event.atom != m_property || event.state != XCB_PROPERTY_NEW_VALUE)
         return;
     std::uint32_t type = XCB_ATOM_NONE;
-    const std::optional<QByteArray> part = takeProperty(&type);
-    if (!part) {
+    const qsizetype before = m_parts.size();
+    if (!takeProperty(&type, m_parts)) {
         finish(Outcome::Failed);
         return;
     }
     m_timeout.start();
-    if (part->isEmpty()) { // an empty part ends the transfer
+    if (m_parts.size() == before) { // an empty part ends the transfer
         m_inParts = false;
-        received(m_partsType, m_parts);
-        return;
-    }
-    if (m_parts.size() > MaxBytes - part->size()) {
-        finish(Outcome::Failed);
+        // The bytes go with their decoding, so they are freed before the
+        // text is pasted.
+        received(m_partsType, std::exchange(m_parts, QByteArray()));
         return;
     }
     m_partsType = type;
-    m_parts.append(*part);
 }
 
-void X11SelectionTransfer::received(std::uint32_t type, const QByteArray& bytes) {
+void X11SelectionTransfer::received(std::uint32_t type, QByteArray bytes) {
     if (m_stage == Stage::Targets) {
         // A list of atoms, 32 bits each in the server's byte order, which
         // is this client's.
@@ -189,7 +195,10 @@ void X11SelectionTransfer::received(std::uint32_t type, const QByteArray& bytes)
     // The type tells how the owner encoded it (TEXT is answered with the
     // encoding chosen); a type of its own reads as what was asked for.
     const SelectionFormat asked = formatOf(m_asked).value_or(SelectionFormat::Utf8String);
-    finish(Outcome::Text, selectionText(formatOf(type).value_or(asked), bytes));
+    // Decoded in a statement of its own: the bytes are freed once decoded,
+    // not kept until the text has been pasted.
+    const QString text = selectionText(formatOf(type).value_or(asked), std::move(bytes));
+    finish(Outcome::Text, text);
 }
 
 void X11SelectionTransfer::askNext() {
@@ -205,12 +214,11 @@ void X11SelectionTransfer::finish(Outcome outcome, const QString& text) {
         return;
     m_stage = Stage::Done;
     m_timeout.stop();
-    m_parts.clear();
+    m_parts = QByteArray(); // clear() would keep the memory
     emit finished(outcome, text);
 }
 
-std::optional<QByteArray> X11SelectionTransfer::takeProperty(std::uint32_t* type) {
-    QByteArray bytes;
+bool X11SelectionTransfer::takeProperty(std::uint32_t* type, QByteArray& into) {
     std::uint32_t offset = 0; // in 32-bit units
     for (;;) {
         const auto reply = own(xcb_get_property_reply(
@@ -219,12 +227,16 @@ std::optional<QByteArray> X11SelectionTransfer::takeProperty(std::uint32_t* type
                              offset, kPropertyChunk),
             nullptr));
         if (!reply)
-            return std::nullopt;
+            return false;
         const int length = xcb_get_property_value_length(reply.get());
-        if (length < 0 || bytes.size() > MaxBytes - length)
-            return std::nullopt;
+        if (length < 0 || into.size() > MaxBytes - length)
+            return false;
         *type = reply->type;
-        bytes.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
+        // A property longer than one reply: its whole length is known now.
+        const qsizetype whole = into.size() + length + qsizetype{reply->bytes_after};
+        if (offset == 0 && reply->bytes_after > 0 && whole <= MaxBytes && whole > into.capacity())
+            into.reserve(whole);
+        into.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
         if (reply->bytes_after == 0)
             break;
         offset += static_cast<std::uint32_t>(length) / 4;
@@ -232,7 +244,7 @@ std::optional<QByteArray> X11SelectionTransfer::takeProperty(std::uint32_t* type
     // Deleting it tells the owner, in a transfer in parts, to send the next.
     xcb_delete_property(m_connection, m_window, m_property);
     xcb_flush(m_connection);
-    return bytes;
+    return true;
 }
 
 std::optional<SelectionFormat> X11SelectionTransfer::formatOf(std::uint32_t atom) const {

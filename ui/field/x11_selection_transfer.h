@@ -60,11 +60,13 @@ private:
     void ask(std::uint32_t target);
     void selectionNotified(const xcb_selection_notify_event_t& event);
     void propertyChanged(const xcb_property_notify_event_t& event);
-    void received(std::uint32_t type, const QByteArray& bytes);
+    void received(std::uint32_t type, QByteArray bytes);
     void askNext();
     void finish(Outcome outcome, const QString& text = {});
-    // The whole of the property, deleted once read; nothing on an error.
-    std::optional<QByteArray> takeProperty(std::uint32_t* type);
+    // Appends the whole of the property to `into` and deletes it; false on
+    // an error. Read straight into the text of a transfer in parts, so each
+    // part is not held twice.
+    bool takeProperty(std::uint32_t* type, QByteArray& into);
     std::optional<SelectionFormat> formatOf(std::uint32_t atom) const;
     std::uint32_t atomOf(SelectionFormat format) const;
 
