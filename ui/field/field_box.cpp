@@ -110,7 +110,6 @@ void FieldBox::insertFromMimeData(const QMimeData* source) {
 }
 
 QMimeData* FieldBox::createMimeDataFromSelection() const {
-    m_stretch->takeCursor();
     return m_commands->selection();
 }
 

@@ -58,8 +58,8 @@ public:
     // the stretch, and not at an edge past which the text goes on.
     bool reachable(qsizetype position) const;
     // Takes where the box's cursor and anchor are into the text. The box's
-    // signals call it; so does the box before it hands over a paste or its
-    // selection, which it may do with its cursor moved but not yet told
+    // signals call it; so does the box before it hands over a paste, which
+    // it may do with its cursor moved but not yet told
     // (a middle click moves it, pastes, and only then says so).
     void takeCursor();
 
