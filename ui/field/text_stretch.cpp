@@ -216,8 +216,10 @@ void TextStretch::mirror(int position, int removed, int added) {
     // lies past the stretch too: typing over it, Backspace, Delete, a cut.
     const qsizetype selectionStart = m_text.selectionStart();
     const qsizetype selectionEnd = m_text.selectionEnd();
-    if ((selectionStart < m_start || selectionEnd > end()) &&
-        start <= std::max(selectionStart, m_start) && stop >= std::min(selectionEnd, end())) {
+    const qsizetype shownStart = std::max(selectionStart, m_start);
+    const qsizetype shownEnd = std::min(selectionEnd, end());
+    if ((selectionStart < m_start || selectionEnd > end()) && shownStart < shownEnd &&
+        start <= shownStart && stop >= shownEnd) {
         if (selectionStart < m_start) {
             start = selectionStart;
             m_start = start; // the box now starts with what took its place
