@@ -285,13 +285,15 @@ void EditCommands::selectLine(qsizetype position) {
 }
 
 void EditCommands::pressed(QPlainTextEdit& edit, QPoint at) {
-    QTextCursor cursor = edit.textCursor();
-    const int position = edit.cursorForPosition(at).position();
-    if (cursor.hasSelection() && position >= cursor.selectionStart() &&
-        position <= cursor.selectionEnd()) {
-        cursor.setPosition(position);
+    // A press in the selection would start a drag, which the field refuses:
+    // it puts the cursor there instead. The box's cursor is only moved here,
+    // and the text's follows it.
+    const QTextCursor cursor = edit.cursorForPosition(at);
+    const qsizetype position = m_stretch.stretchStart() + cursor.position();
+    if (m_stretch.anchor() != m_stretch.position() &&
+        position >= std::min(m_stretch.anchor(), m_stretch.position()) &&
+        position <= std::max(m_stretch.anchor(), m_stretch.position()))
         edit.setTextCursor(cursor);
-    }
 }
 
 void EditCommands::doubleClicked(const QMouseEvent* event) {

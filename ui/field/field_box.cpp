@@ -78,7 +78,7 @@ void FieldBox::mousePressEvent(QMouseEvent* event) {
     if (plain)
         m_commands->pressed(*this, event->position().toPoint());
     QPlainTextEdit::mousePressEvent(event);
-    if (plain && textCursor().hasSelection()) // the third press of a triple click
+    if (plain && m_stretch->anchor() != m_stretch->position()) // the third press of a triple click
         m_commands->extendLineSelection();
 }
 
@@ -99,6 +99,7 @@ bool FieldBox::canInsertFromMimeData(const QMimeData* source) const {
 }
 
 void FieldBox::insertFromMimeData(const QMimeData* source) {
+    m_stretch->takeCursor();
     // Every paste comes here: the keys, the menu, the middle button. Qt 6.4's
     // own handling crashes on a clipboard that nobody owns, whose offer is
     // empty; and reading another program's offer here would wait for it.

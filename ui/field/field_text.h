@@ -12,12 +12,13 @@
 
 namespace ui {
 
-// The numeric field's text and its undo history, without any widget: the
-// one place that holds them. The field's edit box only ever shows a stretch
-// of this text (see TextStretch), and keeps the user's cursor there; the
-// cursor and selection here are where this text's own edits and undo leave
-// them (the field takes an undo's landing from here), and what a user of the
-// text without a view, such as its tests, selects and edits.
+// The numeric field's text, its cursor and anchor, and its undo history,
+// without any widget: the one place that holds them. The field's edit box
+// only ever shows a stretch of this text (see TextStretch) and draws this
+// cursor in it: whatever moves the box's cursor is taken in here at once,
+// and whatever the field does on the whole text (a selection, a paste, an
+// undo, a move past the stretch) is set here and shown by the box. Edits and
+// undo leave the cursor where Qt's box would.
 //
 // Edits are made as Qt's edit box makes them, told apart by what made them
 // (Edit), so that undo merges them into the same steps and puts the cursor

@@ -111,19 +111,19 @@ QString NumberField::textAt(qsizetype position, qsizetype length) const {
 }
 
 qsizetype NumberField::cursorPosition() const {
-    return m_stretch->position();
+    return m_text.cursor();
 }
 
 qsizetype NumberField::selectionStart() const {
-    return std::min(m_stretch->anchor(), m_stretch->position());
+    return m_text.selectionStart();
 }
 
 qsizetype NumberField::selectionEnd() const {
-    return std::max(m_stretch->anchor(), m_stretch->position());
+    return m_text.selectionEnd();
 }
 
 QString NumberField::selectedText() const {
-    return m_stretch->selectedText();
+    return m_text.selectedText();
 }
 
 void NumberField::select(qsizetype anchor, qsizetype position) {

@@ -21,9 +21,9 @@ class TextStretch;
 // The numeric field of the window: an edit box holding a whole number as
 // text, with a pair of up and down buttons at its right edge. As Qt's spin
 // box composes its line edit, it composes a private edit box (FieldBox)
-// that shows the text, and holds the text itself, with its cursor and undo,
-// in a FieldText. The text may run to several lines (Ctrl+Enter breaks the
-// line), but the field shows one, legibly at 22 pixels high.
+// that shows the text, and holds the text itself, with its cursor, anchor
+// and undo, in a FieldText: the box's cursor is only the view of that one. The text may run to
+// several lines (Ctrl+Enter breaks the line), but the field shows one, legibly at 22 pixels high.
 //
 // The text is what the user typed; value() reads it as a number, falling
 // back to the minimum when it is not one. Typing only lets through

@@ -36,6 +36,11 @@ TextStretch::TextStretch(QPlainTextEdit* edit, FieldText& text)
     m_text.setText(boxText(0, boxLength()));
     m_length = m_text.size();
     connect(m_edit->document(), &QTextDocument::contentsChange, this, &TextStretch::mirror);
+    // Whatever moves the box's cursor (a key, a click, a drag and its
+    // scrolling timer, the box's own edits) moves the text's cursor at once.
+    connect(m_edit, &QPlainTextEdit::cursorPositionChanged, this, &TextStretch::takeCursor);
+    connect(m_edit, &QPlainTextEdit::selectionChanged, this, &TextStretch::takeCursor);
+    takeCursor();
 }
 
 qsizetype TextStretch::boxLength() const {
@@ -58,23 +63,29 @@ void TextStretch::setText(QStringView text) {
 }
 
 qsizetype TextStretch::position() const {
-    return m_start + m_edit->textCursor().position();
+    return m_text.cursor();
 }
 
 qsizetype TextStretch::anchor() const {
-    const QTextCursor cursor = m_edit->textCursor();
-    if (m_outsideAnchor && cursor.hasSelection()) {
-        const qsizetype edge = *m_outsideAnchor < m_start ? 0 : m_length;
-        if (cursor.anchor() == edge)
-            return *m_outsideAnchor;
-    }
-    return m_start + cursor.anchor();
+    return m_text.anchor();
 }
 
 QString TextStretch::selectedText() const {
-    const qsizetype a = anchor();
-    const qsizetype p = position();
-    return m_text.mid(std::min(a, p), std::abs(a - p));
+    return m_text.selectedText();
+}
+
+void TextStretch::takeCursor() {
+    if (m_showing)
+        return;
+    const QTextCursor cursor = m_edit->textCursor();
+    qsizetype anchor = m_start + cursor.anchor();
+    // An anchor past the stretch is drawn at its edge, and stays where it is
+    // for as long as the box keeps a selection from that edge.
+    const qsizetype kept = m_text.anchor();
+    if ((kept < m_start || kept > end()) && cursor.hasSelection() &&
+        cursor.anchor() == (kept < m_start ? 0 : m_length))
+        anchor = kept;
+    m_text.select(anchor, m_start + cursor.position());
 }
 
 void TextStretch::select(qsizetype anchor, qsizetype position) {
@@ -141,9 +152,7 @@ int TextStretch::boxPosition(qsizetype position) const {
 }
 
 void TextStretch::replaceSelection(const QString& with) {
-    const qsizetype a = anchor();
-    const qsizetype p = position();
-    replace(std::min(a, p), std::max(a, p), documentText(with));
+    replace(m_text.selectionStart(), m_text.selectionEnd(), documentText(with));
 }
 
 void TextStretch::undo() {
@@ -173,16 +182,13 @@ void TextStretch::beginScope(FieldText::Edit source) {
     if (m_scopes++ > 0)
         return;
     m_source = source;
-    const QTextCursor cursor = m_edit->textCursor();
-    m_boxSelectionStart = cursor.selectionStart();
-    m_boxSelectionEnd = cursor.selectionEnd();
 }
 
 void TextStretch::endScope() {
     if (--m_scopes > 0)
         return;
     m_source = FieldText::Edit::Command;
-    m_boxSelectionStart = m_boxSelectionEnd = -1;
+    takeCursor(); // should the box have moved it without saying so
     follow();
 }
 
@@ -204,22 +210,26 @@ void TextStretch::mirror(int position, int removed, int added) {
     qsizetype start = m_start + from;
     qsizetype stop = start + taken;
 
-    // Removing all of the box's selection removes the part of it that lies
-    // past the stretch too: typing over it, Backspace, Delete, a cut.
-    if (m_outsideAnchor && m_boxSelectionStart < m_boxSelectionEnd && from <= m_boxSelectionStart &&
-        from + taken >= m_boxSelectionEnd) {
-        if (*m_outsideAnchor < m_start) {
-            start = *m_outsideAnchor;
+    // The text's selection is still the one from before the edit: the box
+    // tells of its cursor only after it has told of the change. Removing all
+    // of what the box shows of the selection removes the part of it that
+    // lies past the stretch too: typing over it, Backspace, Delete, a cut.
+    const qsizetype selectionStart = m_text.selectionStart();
+    const qsizetype selectionEnd = m_text.selectionEnd();
+    const qsizetype shownStart = std::max(selectionStart, m_start);
+    const qsizetype shownEnd = std::min(selectionEnd, end());
+    if ((selectionStart < m_start || selectionEnd > end()) && shownStart < shownEnd &&
+        start <= shownStart && stop >= shownEnd) {
+        if (selectionStart < m_start) {
+            start = selectionStart;
             m_start = start; // the box now starts with what took its place
-        } else {
-            stop = std::max(stop, *m_outsideAnchor);
         }
-        m_outsideAnchor.reset();
+        stop = std::max(stop, selectionEnd);
     }
 
     m_length = length;
     // A Backspace or a Delete over a selection takes it as a cut would.
-    const bool selected = m_boxSelectionStart != m_boxSelectionEnd;
+    const bool selected = selectionStart != selectionEnd;
     const bool single =
         m_source == FieldText::Edit::Backspace || m_source == FieldText::Edit::Delete;
     m_text.replace(start, stop, inserted, single && selected ? FieldText::Edit::Command : m_source);
@@ -262,23 +272,20 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
         format.setLayoutDirection(lineDirection(start));
         first.setBlockFormat(format);
     }
-    m_showing = false;
     m_start = start;
     m_length = stop - start;
     m_shownLength = m_length;
 
+    // The text's cursor is the one; the box's shows it, with an anchor past
+    // the stretch drawn at its edge.
+    m_text.select(anchor, position);
     QTextCursor cursor(m_edit->document());
-    if (anchor < start || anchor > stop) {
-        m_outsideAnchor = anchor;
-        cursor.setPosition(anchor < start ? 0 : static_cast<int>(m_length));
-    } else {
-        m_outsideAnchor.reset();
-        cursor.setPosition(static_cast<int>(anchor - start));
-    }
+    cursor.setPosition(static_cast<int>(std::clamp<qsizetype>(anchor - start, 0, m_length)));
     cursor.setPosition(static_cast<int>(position - start), QTextCursor::KeepAnchor);
     if (scroll == Scroll::ToCursor && !keepText)
         bar->setValue(0);
     m_edit->setTextCursor(cursor);
+    m_showing = false;
     if (scroll == Scroll::ToCursor && keepText) {
         bar->setValue(bar->value() + drawnAt(keep) - keptX);
         m_edit->ensureCursorVisible(); // as the box does after its edit
@@ -290,13 +297,7 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
 }
 
 void TextStretch::follow() {
-    const QTextCursor cursor = m_edit->textCursor();
-    if (m_outsideAnchor) {
-        const qsizetype edge = *m_outsideAnchor < m_start ? 0 : m_length;
-        if (!cursor.hasSelection() || cursor.anchor() != edge)
-            m_outsideAnchor.reset();
-    }
-    const qsizetype at = cursor.position();
+    const qsizetype at = m_text.cursor() - m_start;
     const bool reshow = m_text.size() <= kWholeText
                             ? !holdsWholeText()
                             : m_length > std::max(kWholeText, m_shownLength) ||

@@ -6,8 +6,6 @@
 #include <QObject>
 #include <QString>
 
-#include <optional>
-
 class QPlainTextEdit;
 
 namespace ui {
@@ -21,9 +19,12 @@ namespace ui {
 // reach past the stretch are worked out on the whole text (see EditCommands), and so is undo, which
 // the box cannot do for a text it never held.
 //
-// Positions here count in the whole text. While the selection reaches past
-// the stretch, the box's own selection ends at the stretch's edge, so that
-// it shows what can be seen of it.
+// Positions here count in the whole text. The cursor and anchor are the
+// FieldText's: the box's cursor only shows them, and what moves it (a key,
+// a click, a drag and its scrolling timer, the box's own edits) is taken
+// into the text at once from the box's signals. While the selection reaches
+// past the stretch, the box's own selection ends at the stretch's edge, so
+// that it shows what can be seen of it.
 class TextStretch : public QObject {
 public:
     TextStretch(QPlainTextEdit* edit, FieldText& text);
@@ -56,6 +57,11 @@ public:
     // Whether the edit box can take the cursor to `position` by itself: within
     // the stretch, and not at an edge past which the text goes on.
     bool reachable(qsizetype position) const;
+    // Takes where the box's cursor and anchor are into the text. The box's
+    // signals call it; so does the box before it hands over a paste, which
+    // it may do with its cursor moved but not yet told
+    // (a middle click moves it, pastes, and only then says so).
+    void takeCursor();
 
     bool canUndo() const { return m_text.canUndo(); }
     bool canRedo() const { return m_text.canRedo(); }
@@ -101,13 +107,8 @@ private:
     qsizetype m_start = 0;       // where the box's stretch starts in the text
     qsizetype m_length = 0;      // and how long it is
     qsizetype m_shownLength = 0; // how long it was when last shown
-    // The anchor, while it lies past the stretch's edge.
-    std::optional<qsizetype> m_outsideAnchor;
     FieldText::Edit m_source = FieldText::Edit::Command;
     int m_scopes = 0;
-    // The box's selection when the scope began, while the anchor lay outside.
-    qsizetype m_boxSelectionStart = -1;
-    qsizetype m_boxSelectionEnd = -1;
     bool m_showing = false; // the box is being given a stretch, not edited
 };
 

@@ -82,6 +82,8 @@ private slots:
 
     void tabSelectsWholeText_data();
     void tabSelectsWholeText();
+    void selectAllIsReadAtOnce_data();
+    void selectAllIsReadAtOnce();
     void focusShowsOnTheFrame();
     void selectionShowsOnlyWithTheFocus();
 
@@ -663,6 +665,32 @@ void TestNumberField::tabSelectsWholeText() {
     // Typing then replaces the whole number.
     QTest::keyClick(pair.second, '7');
     QCOMPARE(pair.second->text(), QStringLiteral("7"));
+}
+
+void TestNumberField::selectAllIsReadAtOnce_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursor");
+
+    // With the cursor at the end, the box's cursor does not move: it only
+    // says that its selection changed.
+    QTest::newRow("the cursor at the end") << QStringLiteral("5-5 5 12") << 8;
+    QTest::newRow("the cursor at the start") << QStringLiteral("5-5 5 12") << 0;
+    QTest::newRow("the cursor inside, a stretch shown") << QString(10000, u'5') << 5000;
+}
+
+void TestNumberField::selectAllIsReadAtOnce() {
+    // The field's own calls, with no event between them and the reading.
+    QFETCH(QString, text);
+    QFETCH(int, cursor);
+
+    NumberField field;
+    field.setText(text);
+    field.select(cursor, cursor);
+    field.selectAll();
+    QCOMPARE(field.selectionStart(), 0);
+    QCOMPARE(field.selectionEnd(), text.size());
+    QCOMPARE(field.cursorPosition(), text.size());
+    QCOMPARE(field.selectedText(), text);
 }
 
 namespace {
