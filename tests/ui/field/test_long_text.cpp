@@ -34,6 +34,19 @@ namespace {
 // Far more than the edit box is given of a long text at a time.
 constexpr int kBoxLimit = 8192;
 
+// Sets a bare edit box up as the field's own and shows it: its font, no wrap,
+// its margin and the size of its text area, so a page is one line there as
+// in the field, and the cursor is drawn where the field's box would draw it.
+void setUpLikeTheField(QPlainTextEdit& reference, const NumberField& field) {
+    reference.setLineWrapMode(QPlainTextEdit::NoWrap);
+    reference.setFont(field.font());
+    reference.document()->setDocumentMargin(2);
+    reference.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    reference.resize(field.textArea()->size() + QSize(2, 2) * reference.frameWidth());
+    reference.show();
+}
+
 struct Key {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
@@ -340,16 +353,8 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
     Form form;
     QVERIFY(form.activate());
     NumberField* field = form.field;
-    // Set up as the field's box: its font, no wrap, its margin and the size
-    // of its text area, so a page is one line there as in the field.
     QPlainTextEdit reference;
-    reference.setLineWrapMode(QPlainTextEdit::NoWrap);
-    reference.setFont(field->font());
-    reference.document()->setDocumentMargin(2);
-    reference.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    reference.resize(field->textArea()->size() + QSize(2, 2) * reference.frameWidth());
-    reference.show();
+    setUpLikeTheField(reference, *field);
     reference.setPlainText(text);
     field->setText(text);
     field->select(start, start);
@@ -522,13 +527,7 @@ void TestLongText::viewStaysAsInQtsBox() {
     QVERIFY(form.activate());
     NumberField* field = form.field;
     QPlainTextEdit reference;
-    reference.setLineWrapMode(QPlainTextEdit::NoWrap);
-    reference.setFont(field->font());
-    reference.document()->setDocumentMargin(2);
-    reference.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    reference.resize(field->textArea()->size() + QSize(2, 2) * reference.frameWidth());
-    reference.show();
+    setUpLikeTheField(reference, *field);
     reference.setPlainText(text);
     field->setText(text);
     QGuiApplication::clipboard()->setText(QStringLiteral("0"));
