@@ -162,16 +162,25 @@ QString sizeName(qsizetype size) {
                              : QStringLiteral("%1 KiB").arg(size >> 10);
 }
 
+// Shows the window, active, and gives its first field the focus, so its
+// cursor blinks as a user's would; null when the window never became active.
+ui::NumberField* showWithFirstFieldFocused(ui::MainWindow& window) {
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return nullptr;
+    ui::NumberField* field = window.fields()[0];
+    field->setFocus();
+    return field;
+}
+
 bool measure(qsizetype size, bool foreign) {
     const QByteArray text = digits(size);
 
     ui::MainWindow window;
-    window.show();
-    window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&window))
+    ui::NumberField* field = showWithFirstFieldFocused(window);
+    if (field == nullptr)
         return false;
-    ui::NumberField* field = window.fields()[0];
-    field->setFocus();
     QTest::qWait(200);
 
     // Before the text is on offer: this program's own clipboard holds a copy.
@@ -243,12 +252,9 @@ bool measure(qsizetype size, bool foreign) {
 // 1,000 rounds of a 1 MiB paste and Ctrl+Z: what the resident memory grows by.
 bool measureUndoMemory() {
     ui::MainWindow window;
-    window.show();
-    window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&window))
+    ui::NumberField* field = showWithFirstFieldFocused(window);
+    if (field == nullptr)
         return false;
-    ui::NumberField* field = window.fields()[0];
-    field->setFocus();
     QGuiApplication::clipboard()->setText(QString::fromLatin1(digits(1 << 20)));
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier); // the clipboard's own cost, once
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
