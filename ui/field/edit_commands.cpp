@@ -289,7 +289,7 @@ void EditCommands::pressed(QPlainTextEdit& edit, QPoint at) {
     // it puts the cursor there instead. The box's cursor is only moved here,
     // and the text's follows it.
     const QTextCursor cursor = edit.cursorForPosition(at);
-    const qsizetype position = m_stretch.stretchStart() + cursor.position();
+    const qsizetype position = m_stretch.textPosition(cursor.position());
     if (m_stretch.anchor() != m_stretch.position() &&
         position >= std::min(m_stretch.anchor(), m_stretch.position()) &&
         position <= std::max(m_stretch.anchor(), m_stretch.position()))

@@ -69,6 +69,7 @@ std::optional<std::int32_t> FieldText::number() const {
 
 void FieldText::setText(QStringView text) {
     m_buffer.assign(text);
+    m_firstChange = 0;
     // As Qt's box takes a new text: one stretch of the store, its line
     // breaks put there after it.
     m_origins.reset(text.size(), text.count(u'\n'));
@@ -115,6 +116,7 @@ void FieldText::remove(qsizetype start, qsizetype stop) {
     const QString removed = m_buffer.mid(start, length);
     std::vector<TextOrigins::Run> runs = m_origins.runs(start, length);
     m_buffer.replace(start, length, {});
+    m_firstChange = std::min(m_firstChange, start);
     m_origins.remove(start, length);
     m_nonDigits -= nonDigitsIn(removed);
     m_rightToLeft -= rightToLeftIn(removed);
@@ -168,6 +170,7 @@ void FieldText::insert(qsizetype position, QStringView text, Edit edit) {
         }
     }
     m_buffer.replace(position, 0, text);
+    m_firstChange = std::min(m_firstChange, position);
     m_origins.insert(position, runs);
     m_nonDigits += nonDigitsIn(text);
     m_rightToLeft += rightToLeftIn(text);
@@ -209,6 +212,7 @@ bool FieldText::undoRedo(bool undo) {
         command.text = m_buffer.mid(command.position, command.length);
         command.origins = m_origins.runs(command.position, command.length);
         m_buffer.replace(command.position, command.length, {});
+        m_firstChange = std::min(m_firstChange, command.position);
         m_origins.remove(command.position, command.length);
         m_nonDigits -= nonDigitsIn(command.text);
         m_rightToLeft -= rightToLeftIn(command.text);
@@ -217,6 +221,7 @@ bool FieldText::undoRedo(bool undo) {
     };
     const auto putBack = [&](EditLog::Command& command) {
         m_buffer.replace(command.position, 0, command.text);
+        m_firstChange = std::min(m_firstChange, command.position);
         m_origins.insert(command.position, command.origins);
         m_nonDigits += nonDigitsIn(command.text);
         m_rightToLeft += rightToLeftIn(command.text);

@@ -8,7 +8,9 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <limits>
 #include <optional>
+#include <utility>
 
 namespace ui {
 
@@ -80,6 +82,13 @@ public:
     bool undo();
     bool redo();
 
+    // The first position any change since the last call touched (the size
+    // of the text when nothing changed), so that what is known of the text
+    // before it can be kept.
+    qsizetype takeFirstChange() {
+        return std::exchange(m_firstChange, std::numeric_limits<qsizetype>::max());
+    }
+
     const EditLog& history() const { return m_log; }
     const TextOrigins& origins() const { return m_origins; }
 
@@ -97,6 +106,7 @@ private:
     // digits reads as a number without being looked through.
     qsizetype m_nonDigits = 0;
     qsizetype m_rightToLeft = 0; // characters written right to left
+    qsizetype m_firstChange = 0;
 };
 
 } // namespace ui

@@ -148,7 +148,8 @@ QRect NumberField::cursorRect() const {
 
 QRect NumberField::characterRect(qsizetype position) const {
     const int inBox = position < m_text.size() ? m_stretch->boxPosition(position) : -1;
-    if (position < 0 || inBox < 0 || inBox >= m_stretch->stretchLength())
+    if (position < 0 || inBox < 0 ||
+        position >= m_stretch->stretchStart() + m_stretch->stretchLength())
         return {};
     QTextCursor cursor(m_box->document());
     cursor.setPosition(inBox);
@@ -161,7 +162,7 @@ qsizetype NumberField::positionAt(const QPoint& point) const {
     const QPoint local = m_box->viewport()->mapFrom(this, point);
     if (!m_box->viewport()->rect().contains(local))
         return -1;
-    return m_stretch->stretchStart() + m_box->cursorForPosition(local).position();
+    return m_stretch->textPosition(m_box->cursorForPosition(local).position());
 }
 
 void NumberField::ensureCursorVisible() {
@@ -173,7 +174,7 @@ qsizetype NumberField::shownStart() const {
 }
 
 qsizetype NumberField::shownLength() const {
-    return m_box->document()->characterCount() - 1;
+    return m_stretch->stretchLength();
 }
 
 int NumberField::frameWidth() const {

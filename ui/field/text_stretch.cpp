@@ -2,6 +2,9 @@
 
 #include "ui/field/text_navigation.h"
 
+#include "ui/field/box_indent.h"
+
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -10,6 +13,7 @@
 #include <QTextFormat>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -22,8 +26,82 @@ constexpr qsizetype kWholeText = 4096;
 // A longer text goes to the box this many characters either side of the
 // cursor, which stays at least kMargin from an edge of the stretch that is
 // not an end of the text: far more than the field can show at a time.
+// Both count characters that take room: zero-width ones (combining marks,
+// zero-width spaces and joiners) come along as many as there are, up to
+// kReach code units a side.
 constexpr qsizetype kHalfStretch = 1024;
 constexpr qsizetype kMargin = 256;
+constexpr qsizetype kReach = qsizetype{1} << 16;
+// How far along a line the field measures where Qt's box would draw a
+// place; past that, a piece of a line is drawn from a whole pixel and the
+// next line's piece is left out.
+constexpr qsizetype kMeasured = qsizetype{1} << 23;
+
+bool takesRoom(QChar c) {
+    switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+        return false;
+    default:
+        return !c.isLowSurrogate();
+    }
+}
+
+// From `from` back towards `limit`, past `count` characters that take room.
+qsizetype stepBack(const TextBuffer& text, qsizetype from, qsizetype limit, qsizetype count) {
+    const qsizetype floor = std::max(limit, from - kReach);
+    qsizetype at = from;
+    while (at > floor && count > 0) {
+        --at;
+        if (takesRoom(text.at(at)))
+            --count;
+    }
+    return at;
+}
+
+qsizetype stepForward(const TextBuffer& text, qsizetype from, qsizetype limit, qsizetype count) {
+    const qsizetype ceiling = std::min(limit, from + kReach);
+    qsizetype at = from;
+    while (at < ceiling && count > 0) {
+        if (takesRoom(text.at(at)))
+            --count;
+        ++at;
+    }
+    return at;
+}
+
+// How many characters that take room lie in from..to, counted up to `enough`.
+qsizetype roomBetween(const TextBuffer& text, qsizetype from, qsizetype to, qsizetype enough) {
+    qsizetype count = 0;
+    for (qsizetype at = from; at < to && count < enough && at < from + kReach; ++at) {
+        if (takesRoom(text.at(at)))
+            ++count;
+    }
+    return count;
+}
+
+// How wide Qt draws from..to of a line.
+qreal widthOf(const QFontMetricsF& metrics, const TextBuffer& text, qsizetype from, qsizetype to) {
+    constexpr qsizetype piece = 4096;
+    qreal sum = 0;
+    for (qsizetype at = from; at < to; at += piece)
+        sum += metrics.horizontalAdvance(text.mid(at, std::min(piece, to - at)));
+    return sum;
+}
+
+// The first place between characters in from..to drawn at least `x` from `from`.
+qsizetype placeAt(const QFontMetricsF& metrics, const TextBuffer& text, qsizetype from,
+                  qsizetype to, qreal x) {
+    qreal left = 0;
+    qsizetype at = from;
+    while (at < to && left < x) {
+        const qsizetype next = clusterEnd(text, at + 1);
+        left += widthOf(metrics, text, at, next);
+        at = next;
+    }
+    return at;
+}
 
 } // namespace
 
@@ -33,6 +111,7 @@ TextStretch::TextStretch(QPlainTextEdit* edit, FieldText& text)
     , m_text(text) {
     // Undo works on the whole text; the box's own would only know stretches.
     m_edit->document()->setUndoRedoEnabled(false);
+    new BoxIndent(m_edit->document());
     m_text.setText(boxText(0, boxLength()));
     m_length = m_text.size();
     connect(m_edit->document(), &QTextDocument::contentsChange, this, &TextStretch::mirror);
@@ -44,15 +123,16 @@ TextStretch::TextStretch(QPlainTextEdit* edit, FieldText& text)
 }
 
 qsizetype TextStretch::boxLength() const {
-    return m_edit->document()->characterCount() - 1; // less the closing separator
+    // Less the closing separator.
+    return m_edit->document()->characterCount() - 1 - m_head - m_tail;
 }
 
 QString TextStretch::boxText(qsizetype from, qsizetype length) const {
     if (length <= 0)
         return {};
     QTextCursor cursor(m_edit->document());
-    cursor.setPosition(static_cast<int>(from));
-    cursor.setPosition(static_cast<int>(from + length), QTextCursor::KeepAnchor);
+    cursor.setPosition(static_cast<int>(m_head + from));
+    cursor.setPosition(static_cast<int>(m_head + from + length), QTextCursor::KeepAnchor);
     // The document keeps line breaks as paragraph separators.
     return cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
 }
@@ -78,14 +158,24 @@ void TextStretch::takeCursor() {
     if (m_showing)
         return;
     const QTextCursor cursor = m_edit->textCursor();
-    qsizetype anchor = m_start + cursor.anchor();
+    qsizetype anchor = textPosition(cursor.anchor());
     // An anchor past the stretch is drawn at its edge, and stays where it is
     // for as long as the box keeps a selection from that edge.
     const qsizetype kept = m_text.anchor();
     if ((kept < m_start || kept > end()) && cursor.hasSelection() &&
-        cursor.anchor() == (kept < m_start ? 0 : m_length))
+        cursor.anchor() == m_head + (kept < m_start ? 0 : m_length))
         anchor = kept;
-    m_text.select(anchor, m_start + cursor.position());
+    m_text.select(anchor, textPosition(cursor.position()));
+}
+
+qsizetype TextStretch::textPosition(int boxPosition) const {
+    const qsizetype inStretch = boxPosition - m_head;
+    if (inStretch <= 0)
+        return m_start;
+    if (inStretch <= m_length)
+        return m_start + inStretch;
+    // In the next line's piece, its blank counting as its start.
+    return m_nextStart + std::max<qsizetype>(0, inStretch - m_length - m_nextHead);
 }
 
 void TextStretch::select(qsizetype anchor, qsizetype position) {
@@ -148,7 +238,7 @@ QFont TextStretch::font() const {
 
 int TextStretch::boxPosition(qsizetype position) const {
     const qsizetype inBox = position - m_start;
-    return inBox < 0 || inBox > m_length ? -1 : static_cast<int>(inBox);
+    return inBox < 0 || inBox > m_length ? -1 : static_cast<int>(m_head + inBox);
 }
 
 void TextStretch::replaceSelection(const QString& with) {
@@ -197,9 +287,10 @@ void TextStretch::mirror(int position, int removed, int added) {
         return;
     // Qt may count the document's closing separator into the change; what
     // really changed is fixed by the lengths before and after.
+    m_changed = true;
     const qsizetype length = boxLength();
     const qsizetype growth = length - m_length;
-    qsizetype from = std::clamp<qsizetype>(position, 0, m_length);
+    qsizetype from = std::clamp<qsizetype>(position - m_head, 0, m_length);
     qsizetype taken = std::clamp<qsizetype>(removed, 0, m_length - from);
     qsizetype given = taken + growth;
     if (given < 0 || from + given > length) {
@@ -237,51 +328,186 @@ void TextStretch::mirror(int position, int removed, int added) {
 
 int TextStretch::drawnAt(qsizetype position) const {
     QTextCursor at(m_edit->document());
-    at.setPosition(static_cast<int>(position - m_start));
+    at.setPosition(boxPosition(position));
     return m_edit->cursorRect(at).left();
 }
 
-void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsizetype keep) {
-    const qsizetype size = m_text.size();
-    qsizetype start = 0;
-    qsizetype stop = size;
-    if (size > kWholeText) {
-        start = std::clamp<qsizetype>(position - kHalfStretch, 0, size - 2 * kHalfStretch);
-        stop = start + 2 * kHalfStretch;
-        // Never a part of a character at an edge, however many code units
-        // it takes (a surrogate pair, a letter with thousands of marks).
-        start = clusterStart(m_text.buffer(), start);
-        stop = clusterEnd(m_text.buffer(), stop);
+std::optional<qreal> TextStretch::drawnFromLineStart(qsizetype lineStart, qsizetype position) {
+    if (m_place && m_text.takeFirstChange() < m_place->position)
+        m_place.reset();
+    const QFontMetricsF metrics(font());
+    const TextBuffer& text = m_text.buffer();
+    std::optional<qreal> x;
+    if (m_place && m_place->lineStart == lineStart &&
+        std::abs(position - m_place->position) <= kMeasured) {
+        x = position >= m_place->position
+                ? m_place->x + widthOf(metrics, text, m_place->position, position)
+                : m_place->x - widthOf(metrics, text, position, m_place->position);
+    } else if (position - lineStart <= kMeasured) {
+        x = widthOf(metrics, text, lineStart, position);
     }
+    if (x)
+        m_place = LinePlace{lineStart, position, *x};
+    return x;
+}
+
+TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
+    const TextBuffer& text = m_text.buffer();
+    const qsizetype size = text.size();
+    Arrangement a;
+    a.lineStart = lineStart(text, position);
+    if (size <= kWholeText) {
+        a.stop = size;
+        return a;
+    }
+    const qsizetype lineEnd = ui::lineEnd(text, position);
+    // Never a part of a character at an edge, however many code units it
+    // takes (a surrogate pair, a letter with thousands of marks).
+    const qsizetype back = clusterStart(text, stepBack(text, position, a.lineStart, kHalfStretch));
+    const qsizetype forward = clusterEnd(text, stepForward(text, position, size, kHalfStretch));
+    const auto cutAt = [&](qsizetype at) {
+        return at > 0 && at < size && text.at(at) != u'\n' && text.at(at - 1) != u'\n';
+    };
+    if (back == a.lineStart) {
+        // From the line's start: from the line break before it, the lines
+        // above being out of view; every line is drawn from its start, so
+        // the stretch may run on over the lines after it.
+        a.start = a.lineStart > 0 ? a.lineStart - 1 : 0;
+        a.stop = forward;
+        if (a.stop > lineEnd && a.stop < size) {
+            // The next line as far across as this one reaches.
+            const qsizetype nextStart = lineEnd + 1;
+            const qsizetype across = roomBetween(text, a.lineStart, position, kReach) + kMargin;
+            a.stop = std::max(a.stop,
+                              clusterEnd(text, stepForward(text, nextStart,
+                                                           ui::lineEnd(text, nextStart), across)));
+        }
+        a.cutEnd = cutAt(a.stop);
+        if (a.stop < lineEnd) {
+            // This line is cut: the next one's piece, from its start.
+            const qsizetype nextStart = lineEnd + 1;
+            const qsizetype held = roomBetween(text, a.lineStart, a.stop, kReach);
+            if (nextStart < size)
+                a.next = Arrangement::Next{
+                    nextStart,
+                    clusterEnd(text,
+                               stepForward(text, nextStart, ui::lineEnd(text, nextStart), held)),
+                    true,
+                    {}};
+            else if (lineEnd < size)
+                a.next = Arrangement::Next{nextStart, nextStart, true, {}};
+        }
+        return a;
+    }
+    // From within a long line: after a blank as wide as what is left out.
+    a.start = back;
+    a.lead = a.lineStart > 0;
+    a.cutStart = true;
+    a.stop = std::min(forward, lineEnd);
+    a.cutEnd = a.stop < lineEnd;
+    if (a.stop == lineEnd && lineEnd < size)
+        ++a.stop; // with its line break: the next line starts the box's next
+    const std::optional<qreal> x =
+        m_text.hasRightToLeft() ? std::nullopt : drawnFromLineStart(a.lineStart, a.start);
+    if (!x)
+        return a;
+    const qreal left = std::floor(*x);
+    a.indent = *x - left;
+    if (lineEnd < size) {
+        // The next line's piece under it, from the first place drawn past
+        // `left`, and as far across.
+        const QFontMetricsF metrics(font());
+        const qsizetype nextStart = lineEnd + 1;
+        const qsizetype nextEnd = ui::lineEnd(text, nextStart);
+        const qsizetype from = placeAt(metrics, text, nextStart, nextEnd, left);
+        const qsizetype held = roomBetween(text, a.start, a.stop, kReach) + kMargin;
+        Arrangement::Next next{
+            from, clusterEnd(text, stepForward(text, from, nextEnd, held)), a.stop <= lineEnd, {}};
+        if (from > nextStart && from < nextEnd)
+            next.indent = widthOf(metrics, text, nextStart, from) - left;
+        a.next = next;
+    }
+    return a;
+}
+
+void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsizetype keep) {
+    const Arrangement a = arrange(position);
     QScrollBar* bar = m_edit->horizontalScrollBar();
     const int cursorX = m_edit->cursorRect().left();
     // The text before `keep` is as it was: it stays where it is drawn, as in
     // Qt's box, whose view keeps its place through an edit.
-    const bool keepText = keep >= m_start && keep <= end() && keep >= start && keep <= stop;
+    const bool keepText = keep >= m_start && keep <= end() && keep >= a.start && keep <= a.stop;
     const int keptX = keepText ? drawnAt(keep) : 0;
 
-    m_showing = true;
-    QTextCursor all(m_edit->document());
-    all.select(QTextCursor::Document);
-    all.insertText(m_text.mid(start, stop - start));
-    // The stretch's first line runs the way its whole line does, which the
-    // line's first strong character decides, maybe before the stretch.
-    if (m_text.hasRightToLeft() && start > 0) {
-        QTextCursor first(m_edit->document());
-        QTextBlockFormat format = first.blockFormat();
-        format.setLayoutDirection(lineDirection(start));
-        first.setBlockFormat(format);
+    // The box's text: its own line break and blank, the stretch, the next
+    // line's piece.
+    QString shown;
+    if (a.lead)
+        shown += u'\n';
+    if (a.indent)
+        shown += QChar::ObjectReplacementCharacter;
+    const int head = static_cast<int>(shown.size());
+    shown += m_text.mid(a.start, a.stop - a.start);
+    int nextHead = 0;
+    if (a.next) {
+        if (a.next->separator)
+            shown += u'\n';
+        if (a.next->indent)
+            shown += QChar::ObjectReplacementCharacter;
+        nextHead = static_cast<int>(shown.size() - head - (a.stop - a.start));
+        shown += m_text.mid(a.next->start, a.next->stop - a.next->start);
     }
-    m_start = start;
-    m_length = stop - start;
+
+    m_showing = true;
+    QTextDocument* document = m_edit->document();
+    QTextCursor all(document);
+    all.select(QTextCursor::Document);
+    all.insertText(shown);
+    const auto setIndent = [document](int at, qreal width) {
+        QTextCursor blank(document);
+        blank.setPosition(at);
+        blank.setPosition(at + 1, QTextCursor::KeepAnchor);
+        blank.setCharFormat(BoxIndent::format(width));
+    };
+    if (a.indent)
+        setIndent(head - 1, *a.indent);
+    const int nextAt = head + static_cast<int>(a.stop - a.start) + nextHead;
+    if (a.next && a.next->indent)
+        setIndent(nextAt - 1, *a.next->indent);
+    // A piece that starts within its line runs the way its whole line does,
+    // which the line's first strong character decides, maybe before it.
+    if (m_text.hasRightToLeft()) {
+        const auto setDirection = [&](int at, qsizetype from) {
+            QTextCursor block(document);
+            block.setPosition(at);
+            QTextBlockFormat format = block.blockFormat();
+            format.setLayoutDirection(lineDirection(from));
+            block.setBlockFormat(format);
+        };
+        if (a.cutStart)
+            setDirection(head, a.start);
+        if (a.next && a.next->start > 0 && m_text.at(a.next->start - 1) != u'\n')
+            setDirection(nextAt, a.next->start);
+    }
+    m_start = a.start;
+    m_length = a.stop - a.start;
     m_shownLength = m_length;
+    m_head = head;
+    m_nextHead = nextHead;
+    m_nextStart = a.next ? a.next->start : end();
+    m_tail = static_cast<int>(shown.size() - head - m_length);
+    m_lineStart = a.lineStart;
+    m_cutStart = a.cutStart;
+    m_cutEnd = a.cutEnd;
+    m_changed = false;
 
     // The text's cursor is the one; the box's shows it, with an anchor past
     // the stretch drawn at its edge.
     m_text.select(anchor, position);
-    QTextCursor cursor(m_edit->document());
-    cursor.setPosition(static_cast<int>(std::clamp<qsizetype>(anchor - start, 0, m_length)));
-    cursor.setPosition(static_cast<int>(position - start), QTextCursor::KeepAnchor);
+    QTextCursor cursor(document);
+    cursor.setPosition(head +
+                       static_cast<int>(std::clamp<qsizetype>(anchor - m_start, 0, m_length)));
+    cursor.setPosition(boxPosition(position), QTextCursor::KeepAnchor);
     if (scroll == Scroll::ToCursor && !keepText)
         bar->setValue(0);
     m_edit->setTextCursor(cursor);
@@ -296,13 +522,36 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
         bar->setValue(bar->value() + m_edit->cursorRect().left() - cursorX);
 }
 
+qsizetype TextStretch::cursorLineStart() const {
+    const qsizetype cursor = m_text.cursor();
+    for (qsizetype at = std::min(cursor, end()); at > m_start; --at) {
+        if (m_text.at(at - 1) == u'\n')
+            return at;
+    }
+    if (m_cutStart)
+        return m_lineStart;
+    return m_start == 0 ? 0 : -1;
+}
+
 void TextStretch::follow() {
-    const qsizetype at = m_text.cursor() - m_start;
-    const bool reshow = m_text.size() <= kWholeText
-                            ? !holdsWholeText()
-                            : m_length > std::max(kWholeText, m_shownLength) ||
-                                  (m_start > 0 && at < kMargin) ||
-                                  (end() < m_text.size() && m_length - at < kMargin);
+    const qsizetype size = m_text.size();
+    const qsizetype cursor = m_text.cursor();
+    const TextBuffer& text = m_text.buffer();
+    bool reshow = false;
+    if (size <= kWholeText) {
+        reshow = !holdsWholeText();
+    } else {
+        // Too much in the box; the cursor at an edge it cannot move past, or
+        // so near a cut that the cut could come into view; on another line,
+        // whose next line the box may not hold; or the next line's piece
+        // maybe changed.
+        reshow = m_length > std::max(kWholeText, m_shownLength) || cursor < m_start ||
+                 cursor > end() || (m_start > 0 && cursor == m_start) ||
+                 (end() < size && cursor == end()) ||
+                 (m_cutStart && roomBetween(text, m_start, cursor, kMargin) < kMargin) ||
+                 (m_cutEnd && roomBetween(text, cursor, end(), kMargin) < kMargin) ||
+                 cursorLineStart() != m_lineStart || (m_tail > 0 && m_changed);
+    }
     if (reshow)
         show(anchor(), position(), Scroll::Keep);
 }

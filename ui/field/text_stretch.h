@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class QPlainTextEdit;
 
 namespace ui {
@@ -18,6 +20,16 @@ namespace ui {
 // made on the whole text too, as the box made it, and the stretch follows the cursor. Moves that
 // reach past the stretch are worked out on the whole text (see EditCommands), and so is undo, which
 // the box cannot do for a text it never held.
+//
+// What the box shows must be what Qt's box would show of the whole text:
+// the cursor's line at the top, without the margin that only the first line
+// has, and below it the top of the next line, each glyph where it would be.
+// So the stretch starts at the line break before the cursor's line (the
+// lines before it are never in view), or, within a long line, after a blank
+// (BoxIndent) as wide as the text left out, to a pixel's fraction; where the
+// stretch stops within its line, the part of the next line below it
+// follows, after its own blank. Sides are counted in characters that take
+// room, so that zero-width ones never crowd out what is drawn.
 //
 // Positions here count in the whole text. The cursor and anchor are the
 // FieldText's: the box's cursor only shows them, and what moves it (a key,
@@ -32,7 +44,9 @@ public:
     const FieldText& text() const { return m_text; }
     // The cursor goes to the end; what was there cannot be undone.
     void setText(QStringView text);
-    bool holdsWholeText() const { return m_start == 0 && m_length == m_text.size(); }
+    bool holdsWholeText() const {
+        return m_start == 0 && m_length == m_text.size() && m_head == 0 && m_tail == 0;
+    }
     // How much of the text the box holds.
     qsizetype stretchLength() const { return m_length; }
     // The font the box shows the text in.
@@ -41,6 +55,8 @@ public:
     qsizetype stretchStart() const { return m_start; }
     // Where `position` lies in the box, or -1 if past its stretch.
     int boxPosition(qsizetype position) const;
+    // Which position of the text a place in the box stands for.
+    qsizetype textPosition(int boxPosition) const;
 
     qsizetype position() const;
     qsizetype anchor() const;
@@ -86,6 +102,29 @@ public:
 private:
     enum class Scroll { ToCursor, Keep };
 
+    // What the box is given: the stretch, what comes before it in the box,
+    // and the piece of the next line after it.
+    struct Arrangement {
+        qsizetype start = 0;
+        qsizetype stop = 0;
+        qsizetype lineStart = 0;     // of the line the stretch was chosen for
+        bool lead = false;           // a line break of the box's own comes first
+        bool cutStart = false;       // the stretch starts within its line
+        bool cutEnd = false;         // and stops within a line
+        std::optional<qreal> indent; // the blank before the stretch
+        struct Next {
+            qsizetype start = 0;
+            qsizetype stop = 0;
+            bool separator = false; // the box's own line break comes first
+            std::optional<qreal> indent;
+        };
+        std::optional<Next> next;
+    };
+
+    Arrangement arrange(qsizetype position);
+    // How far across its line, in Qt's box, `position` is drawn from the
+    // line's start; none when that would take too long to measure.
+    std::optional<qreal> drawnFromLineStart(qsizetype lineStart, qsizetype position);
     void mirror(int position, int removed, int added);
     // Gives the box the stretch around `position`. With `keep` (a position
     // in the text before which nothing changed), what is drawn before it
@@ -94,19 +133,40 @@ private:
     // Where the box draws the cursor at `position`, which it holds.
     int drawnAt(qsizetype position) const;
     void follow();
+    // The start of the cursor's line, as far as the stretch tells it; -1
+    // when it does not.
+    qsizetype cursorLineStart() const;
     // How the line up to `position` sets the direction of the rest of it.
     Qt::LayoutDirection lineDirection(qsizetype position) const;
     void beginScope(FieldText::Edit source);
     void endScope();
     qsizetype end() const { return m_start + m_length; }
+    // How long the stretch is in the box now, the box's own characters left out.
     qsizetype boxLength() const;
     QString boxText(qsizetype from, qsizetype length) const;
+
+    // Where a line's start and a place on it lie apart across the line, last
+    // measured: measured on from there while nothing before it changed.
+    struct LinePlace {
+        qsizetype lineStart;
+        qsizetype position;
+        qreal x;
+    };
 
     QPlainTextEdit* m_edit;
     FieldText& m_text;
     qsizetype m_start = 0;       // where the box's stretch starts in the text
     qsizetype m_length = 0;      // and how long it is
     qsizetype m_shownLength = 0; // how long it was when last shown
+    int m_head = 0;              // the box's own characters before the stretch
+    int m_tail = 0;              // and everything after it (the next line's piece)
+    qsizetype m_lineStart = 0;   // of the line the stretch was chosen for
+    qsizetype m_nextStart = 0;   // where the next line's piece starts in the text
+    int m_nextHead = 0;          // the box's own characters before that piece
+    bool m_cutStart = false;
+    bool m_cutEnd = false;
+    bool m_changed = false; // the box changed the text since it was last given
+    std::optional<LinePlace> m_place;
     FieldText::Edit m_source = FieldText::Edit::Command;
     int m_scopes = 0;
     bool m_showing = false; // the box is being given a stretch, not edited
