@@ -1,5 +1,6 @@
 #include "ui/field/field_box.h"
 
+#include "ui/field/box_layout.h"
 #include "ui/field/edit_commands.h"
 #include "ui/field/field_keys.h"
 #include "ui/field/field_paste.h"
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTextDocument>
 
 #include <optional>
 
@@ -35,6 +37,9 @@ FieldText::Edit FieldBox::editOf(const QEvent* event) {
 
 FieldBox::FieldBox(QWidget* field, int rightMargin)
     : QPlainTextEdit(field) {
+    auto* shown = new QTextDocument(this);
+    shown->setDocumentLayout(new BoxLayout(shown));
+    setDocument(shown);
     setViewportMargins(0, 0, rightMargin, 0);
     setFocusProxy(field);
     setFrameShape(QFrame::NoFrame); // the field draws the frame, with its focus

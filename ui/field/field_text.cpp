@@ -70,6 +70,7 @@ std::optional<std::int32_t> FieldText::number() const {
 void FieldText::setText(QStringView text) {
     m_buffer.assign(text);
     m_firstChange = 0;
+    ++m_revision;
     // As Qt's box takes a new text: one stretch of the store, its line
     // breaks put there after it.
     m_origins.reset(text.size(), text.count(u'\n'));
@@ -117,6 +118,7 @@ void FieldText::remove(qsizetype start, qsizetype stop) {
     std::vector<TextOrigins::Run> runs = m_origins.runs(start, length);
     m_buffer.replace(start, length, {});
     m_firstChange = std::min(m_firstChange, start);
+    ++m_revision;
     m_origins.remove(start, length);
     m_nonDigits -= nonDigitsIn(removed);
     m_rightToLeft -= rightToLeftIn(removed);
@@ -171,6 +173,7 @@ void FieldText::insert(qsizetype position, QStringView text, Edit edit) {
     }
     m_buffer.replace(position, 0, text);
     m_firstChange = std::min(m_firstChange, position);
+    ++m_revision;
     m_origins.insert(position, runs);
     m_nonDigits += nonDigitsIn(text);
     m_rightToLeft += rightToLeftIn(text);
@@ -213,6 +216,7 @@ bool FieldText::undoRedo(bool undo) {
         command.origins = m_origins.runs(command.position, command.length);
         m_buffer.replace(command.position, command.length, {});
         m_firstChange = std::min(m_firstChange, command.position);
+        ++m_revision;
         m_origins.remove(command.position, command.length);
         m_nonDigits -= nonDigitsIn(command.text);
         m_rightToLeft -= rightToLeftIn(command.text);
@@ -222,6 +226,7 @@ bool FieldText::undoRedo(bool undo) {
     const auto putBack = [&](EditLog::Command& command) {
         m_buffer.replace(command.position, 0, command.text);
         m_firstChange = std::min(m_firstChange, command.position);
+        ++m_revision;
         m_origins.insert(command.position, command.origins);
         m_nonDigits += nonDigitsIn(command.text);
         m_rightToLeft += rightToLeftIn(command.text);

@@ -85,6 +85,8 @@ public:
     // The first position any change since the last call touched (the size
     // of the text when nothing changed), so that what is known of the text
     // before it can be kept.
+    // Counts the changes: a new count, a changed text.
+    quint64 revision() const { return m_revision; }
     qsizetype takeFirstChange() {
         return std::exchange(m_firstChange, std::numeric_limits<qsizetype>::max());
     }
@@ -107,6 +109,7 @@ private:
     qsizetype m_nonDigits = 0;
     qsizetype m_rightToLeft = 0; // characters written right to left
     qsizetype m_firstChange = 0;
+    quint64 m_revision = 0;
 };
 
 } // namespace ui

@@ -3,6 +3,7 @@
 #include "ui/field/text_navigation.h"
 
 #include "ui/field/box_indent.h"
+#include "ui/field/box_layout.h"
 
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -413,6 +415,7 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
         return a;
     const qreal left = std::floor(*x);
     a.indent = *x - left;
+    a.left = left;
     if (lineEnd < size) {
         // The next line's piece under it, from the first place drawn past
         // `left`, and as far across.
@@ -428,6 +431,45 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
         a.next = next;
     }
     return a;
+}
+
+qreal TextStretch::widestLineBut(qsizetype except) {
+    if (!m_widest || m_widest->revision != m_text.revision()) {
+        // Measured whole once for each text; the box's edits are made on the
+        // cursor's line, measured on its own.
+        const QFontMetricsF metrics(font());
+        const TextBuffer& text = m_text.buffer();
+        WidestLines widest{m_text.revision(), {-1, 0}, {-1, 0}};
+        for (qsizetype start = 0; start <= text.size();) {
+            const qsizetype stop = lineEnd(text, start);
+            const std::pair line(start, widthOf(metrics, text, start, stop));
+            if (line.second > widest.first.second)
+                widest.second = std::exchange(widest.first, line);
+            else if (line.second > widest.second.second)
+                widest.second = line;
+            start = stop + 1;
+        }
+        m_widest = widest;
+    }
+    return m_widest->first.first != except ? m_widest->first.second : m_widest->second.second;
+}
+
+std::optional<qreal> TextStretch::documentWidth(const Arrangement& a, qsizetype position) {
+    // The box's own width is right for a text it holds whole, and for one
+    // line; and where the stretch stops within its line, the view cannot
+    // come near its end before the stretch moves on.
+    const TextBuffer& text = m_text.buffer();
+    const qsizetype lineEnd = ui::lineEnd(text, position);
+    if ((a.start == 0 && a.stop == text.size()) || a.cutEnd ||
+        (a.lineStart == 0 && lineEnd == text.size()) || (a.cutStart && !a.indent))
+        return std::nullopt;
+    const QFontMetricsF metrics(font());
+    const qreal line = a.cutStart ? a.left + *a.indent + widthOf(metrics, text, a.start, lineEnd)
+                                  : widthOf(metrics, text, a.lineStart, lineEnd);
+    // As wide as Qt's box makes a document of several lines: the widest
+    // and the margins either side.
+    return std::max(line, widestLineBut(a.lineStart)) - a.left +
+           2 * m_edit->document()->documentMargin();
 }
 
 void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsizetype keep) {
@@ -500,6 +542,9 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
     m_cutStart = a.cutStart;
     m_cutEnd = a.cutEnd;
     m_changed = false;
+
+    static_cast<BoxLayout*>(document->documentLayout())
+        ->setDocumentWidth(documentWidth(a, position));
 
     // The text's cursor is the one; the box's shows it, with an anchor past
     // the stretch drawn at its edge.

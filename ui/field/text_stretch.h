@@ -112,6 +112,7 @@ private:
         bool cutStart = false;       // the stretch starts within its line
         bool cutEnd = false;         // and stops within a line
         std::optional<qreal> indent; // the blank before the stretch
+        qreal left = 0;              // what Qt's box draws left of the box's own left
         struct Next {
             qsizetype start = 0;
             qsizetype stop = 0;
@@ -125,6 +126,11 @@ private:
     // How far across its line, in Qt's box, `position` is drawn from the
     // line's start; none when that would take too long to measure.
     std::optional<qreal> drawnFromLineStart(qsizetype lineStart, qsizetype position);
+    // The width of the text's widest line but the one starting at
+    // `except`, as Qt's box draws it.
+    qreal widestLineBut(qsizetype except);
+    // The width the box's document is to have, if not its own.
+    std::optional<qreal> documentWidth(const Arrangement& arrangement, qsizetype position);
     void mirror(int position, int removed, int added);
     // Gives the box the stretch around `position`. With `keep` (a position
     // in the text before which nothing changed), what is drawn before it
@@ -167,6 +173,13 @@ private:
     bool m_cutEnd = false;
     bool m_changed = false; // the box changed the text since it was last given
     std::optional<LinePlace> m_place;
+    // The two widest lines (start and width) of the text at one revision.
+    struct WidestLines {
+        quint64 revision;
+        std::pair<qsizetype, qreal> first;
+        std::pair<qsizetype, qreal> second;
+    };
+    std::optional<WidestLines> m_widest;
     FieldText::Edit m_source = FieldText::Edit::Command;
     int m_scopes = 0;
     bool m_showing = false; // the box is being given a stretch, not edited

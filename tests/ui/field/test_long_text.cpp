@@ -11,12 +11,14 @@
 #include "ui/field/beep.h"
 #include "ui/field/number_field.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -515,6 +517,21 @@ void TestLongText::viewStaysAsInQtsBox_data() {
         QTest::addRow("a paste near the start, %d", length)
             << line << "Ctrl+Home | Right | Right | Right | clip:77 | Ctrl+V | Ctrl+Z";
     }
+    // Only the first line has the margin above it; the others are drawn at
+    // the very top of the field, however the stretch cuts them.
+    QTest::newRow("short lines, far down")
+        << QStringLiteral("123 45-6\n").repeated(1500)
+        << "Ctrl+End | PgUp | PgUp | Left | Ctrl+Left | Right | PgDown | Home | Left";
+    QTest::newRow("long lines, far down")
+        << (QStringLiteral("123 45-6 ").repeated(3334) + u'\n').repeated(3)
+        << "Ctrl+End | PgUp | Home | End | Ctrl+Left | Right | Right | PgUp | Home";
+    // Zero-width spaces take no room: both digits are in view.
+    QTest::newRow("zero-width spaces") << u'1' + QString(5000, QChar(0x200B)) + u'2'
+                                       << "Ctrl+End | Ctrl+Home | End | Home | Right | Ctrl+End";
+    // The range the view scrolls over is the longest line's.
+    const QString shortUnderLong = QString(96999, u'A') + u'\n' + QString(3000, u'B');
+    QTest::newRow("a short line under a long one")
+        << shortUnderLong << "Ctrl+End | Ctrl+Home | End | Ctrl+End | Left | Home";
 }
 
 void TestLongText::viewStaysAsInQtsBox() {
@@ -543,6 +560,20 @@ void TestLongText::viewStaysAsInQtsBox() {
         act(&reference, step);
         QWidget* area = field->textArea();
         const QRect drawn = field->cursorRect().translated(area->mapFrom(field, QPoint()));
+        if (qEnvironmentVariableIsSet("TRACE")) {
+            auto* box = qobject_cast<QPlainTextEdit*>(area->parentWidget());
+            qInfo("%s: field x %d hbar %d/%d doc %.2f blocks %d | ref x %d hbar %d/%d doc %.2f",
+                  qPrintable(step), drawn.x(), box->horizontalScrollBar()->value(),
+                  box->horizontalScrollBar()->maximum(),
+                  box->document()->documentLayout()->documentSize().width(), box->blockCount(),
+                  reference.cursorRect().x(), reference.horizontalScrollBar()->value(),
+                  reference.horizontalScrollBar()->maximum(),
+                  reference.document()->documentLayout()->documentSize().width());
+            for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+                qInfo("  block %d len %d natural %.3f x0 %.3f", b.blockNumber(), b.length(),
+                      b.layout()->lineCount() ? b.layout()->lineAt(0).naturalTextWidth() : -1.0,
+                      b.layout()->lineCount() ? b.layout()->lineAt(0).cursorToX(1) : -1.0);
+        }
         // Glyphs sit at fractions of a pixel, which a stretch counts from
         // its own start and the box from the line's: a pixel either way
         // is rounding, not the view.

@@ -1,0 +1,20 @@
+#include "ui/field/box_layout.h"
+
+namespace ui {
+
+BoxLayout::BoxLayout(QTextDocument* document)
+    : QPlainTextDocumentLayout(document) {}
+
+void BoxLayout::setDocumentWidth(std::optional<qreal> width) {
+    if (width == m_width)
+        return;
+    m_width = width;
+    emit documentSizeChanged(documentSize()); // the box sets its scroll bars again
+}
+
+QSizeF BoxLayout::documentSize() const {
+    const QSizeF size = QPlainTextDocumentLayout::documentSize();
+    return m_width ? QSizeF(*m_width, size.height()) : size;
+}
+
+} // namespace ui
