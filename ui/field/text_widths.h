@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ui/field/text_buffer.h"
+
+#include <QFont>
+
+#include <memory>
+
+namespace ui {
+
+// How wide the pieces of a line of a numeric field's text are, to the bit, as
+// Qt's own edit box lays the line out (QTextLayout, one line holding the whole
+// line), without shaping the text: a line may be megabytes long and shaping
+// costs about 170 ns a character. Qt adds up each glyph's advance in 1/64 px
+// (QFixed); so does this, from a table of each character's advance and of the
+// kerning between neighbours, both measured once from Qt itself. Where the
+// text does not lay out as such a sum (combining marks, zero-width and format
+// characters, surrogate pairs, right-to-left and other complex scripts, tabs,
+// control characters, faces other than the font's own), that part of the line
+// is laid out by Qt for real, with the line around it that its layout
+// depends on.
+//
+// All positions are indices into `text`; a line is a stretch without "\n".
+// The tables are filled as characters are met and have a fixed bound.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font);
+    ~TextWidths();
+    TextWidths(const TextWidths&) = delete;
+    TextWidths& operator=(const TextWidths&) = delete;
+
+    const QFont& font() const { return m_font; }
+
+    // The x of position `to` less the x of position `from` on their line, as
+    // QTextLine::cursorToX gives them (bit for bit). No line break may lie in
+    // between; both lie between characters (grapheme clusters). Costs a few
+    // nanoseconds a character of from..to; a range holding kerned pairs also
+    // looks back to where Qt's layout item around `from` begins (at most to
+    // the start of the line or of the run of one script).
+    qreal width(const TextBuffer& text, qsizetype from, qsizetype to) const;
+    // The whole line from `lineStart` to `lineEnd` (its end, before its "\n"
+    // or the end of the text): the x of its end, for the widest line.
+    qreal lineWidth(const TextBuffer& text, qsizetype lineStart, qsizetype lineEnd) const {
+        return width(text, lineStart, lineEnd);
+    }
+
+    // The first place between characters p in from..to whose width(from, p)
+    // reaches `x`; `to` when none does. Where a piece of a line starts that is
+    // to be shown from `x` on.
+    qsizetype positionAt(const TextBuffer& text, qsizetype from, qsizetype to, qreal x) const;
+    // The place between characters in from..to nearest to `x` measured from
+    // `from` (the left one of two as near), as QTextLine::xToCursor picks
+    // where a click or a page key lands.
+    qsizetype nearestTo(const TextBuffer& text, qsizetype from, qsizetype to, qreal x) const;
+
+private:
+    struct Tables;
+    QFont m_font;
+    std::unique_ptr<Tables> m_tables; // filled lazily by the const measurements
+};
+
+} // namespace ui
