@@ -1,11 +1,12 @@
 #include "ui/field/text_stretch.h"
 
 #include "ui/field/text_navigation.h"
+#include "ui/field/text_widths.h"
 
 #include "ui/field/box_indent.h"
 #include "ui/field/box_layout.h"
-
 #include <QFontMetricsF>
+
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -81,28 +82,6 @@ qsizetype roomBetween(const TextBuffer& text, qsizetype from, qsizetype to, qsiz
             ++count;
     }
     return count;
-}
-
-// How wide Qt draws from..to of a line.
-qreal widthOf(const QFontMetricsF& metrics, const TextBuffer& text, qsizetype from, qsizetype to) {
-    constexpr qsizetype piece = 4096;
-    qreal sum = 0;
-    for (qsizetype at = from; at < to; at += piece)
-        sum += metrics.horizontalAdvance(text.mid(at, std::min(piece, to - at)));
-    return sum;
-}
-
-// The first place between characters in from..to drawn at least `x` from `from`.
-qsizetype placeAt(const QFontMetricsF& metrics, const TextBuffer& text, qsizetype from,
-                  qsizetype to, qreal x) {
-    qreal left = 0;
-    qsizetype at = from;
-    while (at < to && left < x) {
-        const qsizetype next = clusterEnd(text, at + 1);
-        left += widthOf(metrics, text, at, next);
-        at = next;
-    }
-    return at;
 }
 
 } // namespace
@@ -238,6 +217,12 @@ QFont TextStretch::font() const {
     return m_edit->font();
 }
 
+const TextWidths& TextStretch::widths() {
+    if (!m_widths || m_widths->font() != font())
+        m_widths.emplace(font());
+    return *m_widths;
+}
+
 int TextStretch::boxPosition(qsizetype position) const {
     const qsizetype inBox = position - m_start;
     return inBox < 0 || inBox > m_length ? -1 : static_cast<int>(m_head + inBox);
@@ -337,16 +322,15 @@ int TextStretch::drawnAt(qsizetype position) const {
 std::optional<qreal> TextStretch::drawnFromLineStart(qsizetype lineStart, qsizetype position) {
     if (m_place && m_text.takeFirstChange() < m_place->position)
         m_place.reset();
-    const QFontMetricsF metrics(font());
     const TextBuffer& text = m_text.buffer();
     std::optional<qreal> x;
     if (m_place && m_place->lineStart == lineStart &&
         std::abs(position - m_place->position) <= kMeasured) {
         x = position >= m_place->position
-                ? m_place->x + widthOf(metrics, text, m_place->position, position)
-                : m_place->x - widthOf(metrics, text, position, m_place->position);
+                ? m_place->x + widths().width(text, m_place->position, position)
+                : m_place->x - widths().width(text, position, m_place->position);
     } else if (position - lineStart <= kMeasured) {
-        x = widthOf(metrics, text, lineStart, position);
+        x = widths().width(text, lineStart, position);
     }
     if (x)
         m_place = LinePlace{lineStart, position, *x};
@@ -419,30 +403,39 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
     if (lineEnd < size) {
         // The next line's piece under it, from the first place drawn past
         // `left`, and as far across.
-        const QFontMetricsF metrics(font());
         const qsizetype nextStart = lineEnd + 1;
         const qsizetype nextEnd = ui::lineEnd(text, nextStart);
-        const qsizetype from = placeAt(metrics, text, nextStart, nextEnd, left);
+        const qsizetype from = widths().positionAt(text, nextStart, nextEnd, left);
         const qsizetype held = roomBetween(text, a.start, a.stop, kReach) + kMargin;
         Arrangement::Next next{
             from, clusterEnd(text, stepForward(text, from, nextEnd, held)), a.stop <= lineEnd, {}};
         if (from > nextStart && from < nextEnd)
-            next.indent = widthOf(metrics, text, nextStart, from) - left;
+            next.indent = widths().width(text, nextStart, from) - left;
         a.next = next;
     }
     return a;
+}
+
+qreal TextStretch::overhang(qsizetype lineEnd) const {
+    // Qt counts into a line's width how far its last glyph reaches past its
+    // advance (an italic's, a letter's like A's).
+    if (lineEnd == 0 || m_text.at(lineEnd - 1) == u'\n')
+        return 0;
+    const QChar last = m_text.at(lineEnd - 1);
+    if (!takesRoom(last) || last.isSurrogate())
+        return 0;
+    return std::max<qreal>(0, -QFontMetricsF(font()).rightBearing(last));
 }
 
 qreal TextStretch::widestLineBut(qsizetype except) {
     if (!m_widest || m_widest->revision != m_text.revision()) {
         // Measured whole once for each text; the box's edits are made on the
         // cursor's line, measured on its own.
-        const QFontMetricsF metrics(font());
         const TextBuffer& text = m_text.buffer();
         WidestLines widest{m_text.revision(), {-1, 0}, {-1, 0}};
         for (qsizetype start = 0; start <= text.size();) {
             const qsizetype stop = lineEnd(text, start);
-            const std::pair line(start, widthOf(metrics, text, start, stop));
+            const std::pair line(start, widths().width(text, start, stop) + overhang(stop));
             if (line.second > widest.first.second)
                 widest.second = std::exchange(widest.first, line);
             else if (line.second > widest.second.second)
@@ -463,9 +456,9 @@ std::optional<qreal> TextStretch::documentWidth(const Arrangement& a, qsizetype 
     if ((a.start == 0 && a.stop == text.size()) || a.cutEnd ||
         (a.lineStart == 0 && lineEnd == text.size()) || (a.cutStart && !a.indent))
         return std::nullopt;
-    const QFontMetricsF metrics(font());
-    const qreal line = a.cutStart ? a.left + *a.indent + widthOf(metrics, text, a.start, lineEnd)
-                                  : widthOf(metrics, text, a.lineStart, lineEnd);
+    const qreal line = (a.cutStart ? a.left + *a.indent + widths().width(text, a.start, lineEnd)
+                                   : widths().width(text, a.lineStart, lineEnd)) +
+                       overhang(lineEnd);
     // As wide as Qt's box makes a document of several lines: the widest
     // and the margins either side.
     return std::max(line, widestLineBut(a.lineStart)) - a.left +

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/field/field_text.h"
+#include "ui/field/text_widths.h"
 
 #include <QFont>
 #include <QObject>
@@ -123,9 +124,14 @@ private:
     };
 
     Arrangement arrange(qsizetype position);
+    // Measures the text in the box's font.
+    const TextWidths& widths();
     // How far across its line, in Qt's box, `position` is drawn from the
     // line's start; none when that would take too long to measure.
     std::optional<qreal> drawnFromLineStart(qsizetype lineStart, qsizetype position);
+    // How far the last glyph of the line ending at `lineEnd` reaches past
+    // its advance.
+    qreal overhang(qsizetype lineEnd) const;
     // The width of the text's widest line but the one starting at
     // `except`, as Qt's box draws it.
     qreal widestLineBut(qsizetype except);
@@ -173,6 +179,7 @@ private:
     bool m_cutEnd = false;
     bool m_changed = false; // the box changed the text since it was last given
     std::optional<LinePlace> m_place;
+    std::optional<TextWidths> m_widths;
     // The two widest lines (start and width) of the text at one revision.
     struct WidestLines {
         quint64 revision;

@@ -577,7 +577,7 @@ void TestLongText::viewStaysAsInQtsBox() {
         // Glyphs sit at fractions of a pixel, which a stretch counts from
         // its own start and the box from the line's: a pixel either way
         // is rounding, not the view.
-        const int slack = field->shownLength() < text.size() ? 1 : 0;
+        const int slack = 0;
         QVERIFY2(drawn.top() == reference.cursorRect().top() &&
                      std::abs(drawn.left() - reference.cursorRect().left()) <= slack,
                  qPrintable(QStringLiteral("the cursor is drawn at %1, not %2, after %3")
