@@ -19,6 +19,8 @@
 //     repaint, median and 95th percentile of 21;
 //   - Ctrl+A then Ctrl+C, until the clipboard holds the whole text;
 //   - what the field reads (a long text of digits is no number: 1).
+// With --lines N the text has a line break after every N - 1 digits, and
+// End, Home, Page Down and Page Up are timed too (also without).
 // Each size runs in a window of its own, one after the other. With
 // --undo-memory, 1,000 rounds of a 1 MiB paste and Ctrl+Z follow, and how
 // far the resident memory grew over them. Needs a display.
@@ -53,10 +55,11 @@ double cpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
-QByteArray digits(qsizetype size) {
+// Digits, with a line break after every `line` - 1 of them (none for 0).
+QByteArray digits(qsizetype size, qsizetype line = 0) {
     QByteArray text(size, '0');
     for (qsizetype i = 0; i < size; ++i)
-        text[i] = static_cast<char>('1' + i % 9);
+        text[i] = line > 0 && i % line == line - 1 ? '\n' : static_cast<char>('1' + i % 9);
     return text;
 }
 
@@ -130,7 +133,15 @@ double keyMs(ui::NumberField* field, Qt::Key key, Qt::KeyboardModifiers modifier
 // afterwards.
 void measureKeys(ui::NumberField* field, qsizetype position, const char* where) {
     constexpr int SamplesPerKey = 21;
-    std::vector<double> typed, backspace, del, undo, redo;
+    std::vector<double> typed, backspace, del, undo, redo, end, home, pageDown, pageUp;
+    for (int i = 0; i < SamplesPerKey; ++i) {
+        // The moves first: the text is as it was pasted.
+        field->select(position, position);
+        end.push_back(keyMs(field, Qt::Key_End));
+        home.push_back(keyMs(field, Qt::Key_Home));
+        pageDown.push_back(keyMs(field, Qt::Key_PageDown));
+        pageUp.push_back(keyMs(field, Qt::Key_PageUp));
+    }
     for (int i = 0; i < SamplesPerKey; ++i) {
         field->select(position, position);
         typed.push_back(keyMs(field, Qt::Key_5));
@@ -154,6 +165,10 @@ void measureKeys(ui::NumberField* field, qsizetype position, const char* where) 
     show("Delete", del);
     show("Ctrl+Z", undo);
     show("Ctrl+Shift+Z", redo);
+    show("End", end);
+    show("Home", home);
+    show("PgDown", pageDown);
+    show("PgUp", pageUp);
     std::printf("\n");
 }
 
@@ -174,8 +189,8 @@ ui::NumberField* showWithFirstFieldFocused(ui::MainWindow& window) {
     return field;
 }
 
-bool measure(qsizetype size, bool foreign) {
-    const QByteArray text = digits(size);
+bool measure(qsizetype size, qsizetype line, bool foreign) {
+    const QByteArray text = digits(size, line);
 
     ui::MainWindow window;
     ui::NumberField* field = showWithFirstFieldFocused(window);
@@ -221,6 +236,8 @@ bool measure(qsizetype size, bool foreign) {
     if (foreign)
         std::printf("%s from xclip: longest stall while it came %lld ms\n",
                     qPrintable(sizeName(size)), static_cast<long long>(transferStall));
+    if (line > 0)
+        std::printf("In lines of %lld characters:\n", static_cast<long long>(line));
     std::printf("%s%s: paste answered in %lld ms; idle CPU %.2f %% of a core (%.2f %% with a "
                 "short text), longest stall %lld ms; resident +%.1f MB (%.2f bytes a "
                 "character), peak +%.1f MB (%.2f); %lld characters, reads %d\n",
@@ -284,6 +301,12 @@ int main(int argc, char* argv[]) {
     QStringList arguments = QCoreApplication::arguments().mid(1);
     const bool foreign = arguments.removeAll(QStringLiteral("--foreign")) > 0;
     const bool undoMemory = arguments.removeAll(QStringLiteral("--undo-memory")) > 0;
+    // --lines N: the text in lines of N characters, its line break counted.
+    qsizetype line = 0;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--lines")); at >= 0) {
+        line = at + 1 < arguments.size() ? arguments[at + 1].toLongLong() : 0;
+        arguments.remove(at, std::min<qsizetype>(2, arguments.size() - at));
+    }
     // Sizes in MiB, or in KiB with a "k": 1k, 1, 10, 50 by default.
     QList<qsizetype> sizes;
     for (const QString& argument : arguments) {
@@ -295,7 +318,7 @@ int main(int argc, char* argv[]) {
     if (sizes.isEmpty() && !undoMemory)
         sizes = {qsizetype{1} << 10, qsizetype{1} << 20, qsizetype{10} << 20, qsizetype{50} << 20};
     for (const qsizetype size : sizes) {
-        if (size <= 0 || !measure(size, foreign)) {
+        if (size <= 0 || !measure(size, line, foreign)) {
             std::fprintf(stderr, "bench_long_text: the paste of %lld characters failed\n",
                          static_cast<long long>(size));
             return 1;

@@ -61,6 +61,9 @@ load() {
         QT_QPA_PLATFORM=xcb "${xvfb[@]}" "$bin/bench_long_text" "$mebibytes"
         QT_QPA_PLATFORM=xcb "${xvfb[@]}" "$bin/bench_long_text" --foreign "$mebibytes"
     done
+    # The same in lines of 100,000 characters: the field shows the next line's
+    # piece under the cursor's and measures where Qt's box would draw them.
+    QT_QPA_PLATFORM=xcb "${xvfb[@]}" "$bin/bench_long_text" --lines 100000 10
     echo
     echo "== Start-up"
     load
