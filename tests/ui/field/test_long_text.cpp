@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -33,8 +34,17 @@ using ui::NumberField;
 
 namespace {
 
-// Far more than the edit box is given of a long text at a time.
+// Far more than the edit box is given of a long text at a time, counted in
+// characters that take room: zero-width ones come along as many as there are.
 constexpr int kBoxLimit = 8192;
+
+qsizetype shownRoom(const NumberField& field) {
+    const QString shown = field.textAt(field.shownStart(), field.shownLength());
+    return std::count_if(shown.begin(), shown.end(), [](QChar c) {
+        return c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Other_Format &&
+               c.category() != QChar::Mark_Enclosing;
+    });
+}
 
 // Sets a bare edit box up as the field's own and shows it: its font, no wrap,
 // its margin and the size of its text area, so a page is one line there as
@@ -186,6 +196,17 @@ void TestLongText::keysWorkAsOnTheWholeText_data() {
         << runsOf(QStringLiteral("0 -.a\n"), 400, 3000, 4) << quint64{4};
     QTest::newRow("runs of every kind, another session")
         << runsOf(QStringLiteral("09 +,b\n\u00a0"), 400, 3000, 5) << quint64{5};
+    // Lines longer than the stretch, whose pieces the box holds one under
+    // the other; a long line between short ones; zero-width spaces, which
+    // take no room.
+    QTest::newRow("long lines of words")
+        << (QStringLiteral("123 45-6 ").repeated(1200) + u'\n').repeated(4) << quint64{6};
+    QTest::newRow("a long line between short ones")
+        << QStringLiteral("12\n") + QString(20000, u'7') + QStringLiteral("\n34 5\n") +
+               QString(9000, u'8')
+        << quint64{7};
+    QTest::newRow("zero-width spaces between digits")
+        << (u'1' + QString(3000, QChar(0x200B)) + QStringLiteral("2 ")).repeated(6) << quint64{8};
 }
 
 void TestLongText::keysWorkAsOnTheWholeText() {
@@ -229,7 +250,7 @@ void TestLongText::keysWorkAsOnTheWholeText() {
                   field->text().size(), textOf(reference).size());
         const QString difference = differenceFrom(reference, *field);
         QVERIFY2(difference.isEmpty(), qPrintable(difference + u' ' + where));
-        QVERIFY2(field->shownLength() < kBoxLimit, qPrintable(where));
+        QVERIFY2(shownRoom(*field) < kBoxLimit, qPrintable(where));
     }
     QCOMPARE(m_beeps, 0);
 }
@@ -410,7 +431,7 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
                                     .arg(expected.size()) +
                                 where));
         }
-        QVERIFY2(field->shownLength() < kBoxLimit, qPrintable(where));
+        QVERIFY2(shownRoom(*field) < kBoxLimit, qPrintable(where));
         // The stretch never cuts a surrogate pair.
         for (const qsizetype edge :
              {field->shownStart(), field->shownStart() + field->shownLength()})
@@ -594,7 +615,7 @@ void TestLongText::boxHoldsOnlyAStretch() {
     QVERIFY(form.activate());
     NumberField* field = form.field;
     const auto holdsStretch = [field] {
-        return field->shownLength() < kBoxLimit;
+        return shownRoom(*field) < kBoxLimit;
     };
 
     const QString eights(20000, u'8');
