@@ -51,6 +51,17 @@ bool takesRoom(QChar c) {
     }
 }
 
+bool hasLineBreak(const TextBuffer& text, qsizetype from, qsizetype to) {
+    // Looked for in the buffer's two parts: a removal may be megabytes.
+    const auto [before, after] = text.parts();
+    const auto within = [&](QStringView part, qsizetype offset) {
+        const qsizetype start = std::clamp<qsizetype>(from - offset, 0, part.size());
+        const qsizetype stop = std::clamp<qsizetype>(to - offset, 0, part.size());
+        return part.sliced(start, stop - start).contains(u'\n');
+    };
+    return within(before, 0) || within(after, before.size());
+}
+
 // From `from` back towards `limit`, past `count` characters that take room.
 qsizetype stepBack(const TextBuffer& text, qsizetype from, qsizetype limit, qsizetype count) {
     const qsizetype floor = std::max(limit, from - kReach);
@@ -310,7 +321,19 @@ void TextStretch::mirror(int position, int removed, int added) {
     const bool selected = selectionStart != selectionEnd;
     const bool single =
         m_source == FieldText::Edit::Backspace || m_source == FieldText::Edit::Delete;
+    // Whether the lines stay as they were but for the one edited in: then the
+    // others' widths are kept.
+    const qsizetype line = lineStartInStretch(start);
+    const bool sameLines =
+        line >= 0 && !inserted.contains(u'\n') && !hasLineBreak(m_text.buffer(), start, stop);
     m_text.replace(start, stop, inserted, single && selected ? FieldText::Edit::Command : m_source);
+    if (sameLines)
+        m_widestLines.changedWithin(line, inserted.size() - (stop - start), m_text.revision());
+    // The view scrolls over the widest line as it is now, before the box
+    // brings its cursor into view.
+    if (m_widthSet)
+        static_cast<BoxLayout*>(m_edit->document()->documentLayout())
+            ->setDocumentWidth(documentWidth());
 }
 
 int TextStretch::drawnAt(qsizetype position) const {
@@ -427,42 +450,26 @@ qreal TextStretch::overhang(qsizetype lineEnd) const {
     return std::max<qreal>(0, -QFontMetricsF(font()).rightBearing(last));
 }
 
-qreal TextStretch::widestLineBut(qsizetype except) {
-    if (!m_widest || m_widest->revision != m_text.revision()) {
-        // Measured whole once for each text; the box's edits are made on the
-        // cursor's line, measured on its own.
-        const TextBuffer& text = m_text.buffer();
-        WidestLines widest{m_text.revision(), {-1, 0}, {-1, 0}};
-        for (qsizetype start = 0; start <= text.size();) {
-            const qsizetype stop = lineEnd(text, start);
-            const std::pair line(start, widths().width(text, start, stop) + overhang(stop));
-            if (line.second > widest.first.second)
-                widest.second = std::exchange(widest.first, line);
-            else if (line.second > widest.second.second)
-                widest.second = line;
-            start = stop + 1;
-        }
-        m_widest = widest;
-    }
-    return m_widest->first.first != except ? m_widest->first.second : m_widest->second.second;
-}
-
-std::optional<qreal> TextStretch::documentWidth(const Arrangement& a, qsizetype position) {
+std::optional<qreal> TextStretch::documentWidth() {
     // The box's own width is right for a text it holds whole, and for one
     // line; and where the stretch stops within its line, the view cannot
     // come near its end before the stretch moves on.
     const TextBuffer& text = m_text.buffer();
-    const qsizetype lineEnd = ui::lineEnd(text, position);
-    if ((a.start == 0 && a.stop == text.size()) || a.cutEnd ||
-        (a.lineStart == 0 && lineEnd == text.size()) || (a.cutStart && !a.indent))
+    if (holdsWholeText() || m_cutEnd || (m_cutStart && !m_indent))
         return std::nullopt;
-    const qreal line = (a.cutStart ? a.left + *a.indent + widths().width(text, a.start, lineEnd)
-                                   : widths().width(text, a.lineStart, lineEnd)) +
+    const qsizetype lineEnd = ui::lineEnd(text, std::max(m_start, m_lineStart));
+    if (m_lineStart == 0 && lineEnd == text.size())
+        return std::nullopt;
+    const qreal line = (m_cutStart ? m_left + *m_indent + widths().width(text, m_start, lineEnd)
+                                   : widths().width(text, m_lineStart, lineEnd)) +
                        overhang(lineEnd);
+    const qreal others = m_widestLines.widestBut(
+        text, m_text.revision(), m_lineStart, [&](qsizetype from, qsizetype to) {
+            return widths().width(text, from, to) + overhang(to);
+        });
     // As wide as Qt's box makes a document of several lines: the widest
     // and the margins either side.
-    return std::max(line, widestLineBut(a.lineStart)) - a.left +
-           2 * m_edit->document()->documentMargin();
+    return std::max(line, others) - m_left + 2 * m_edit->document()->documentMargin();
 }
 
 void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsizetype keep) {
@@ -534,10 +541,13 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
     m_lineStart = a.lineStart;
     m_cutStart = a.cutStart;
     m_cutEnd = a.cutEnd;
+    m_indent = a.indent;
+    m_left = a.left;
     m_changed = false;
 
-    static_cast<BoxLayout*>(document->documentLayout())
-        ->setDocumentWidth(documentWidth(a, position));
+    const std::optional<qreal> width = documentWidth();
+    m_widthSet = width.has_value();
+    static_cast<BoxLayout*>(document->documentLayout())->setDocumentWidth(width);
 
     // The text's cursor is the one; the box's shows it, with an anchor past
     // the stretch drawn at its edge.
@@ -561,8 +571,11 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
 }
 
 qsizetype TextStretch::cursorLineStart() const {
-    const qsizetype cursor = m_text.cursor();
-    for (qsizetype at = std::min(cursor, end()); at > m_start; --at) {
+    return lineStartInStretch(m_text.cursor());
+}
+
+qsizetype TextStretch::lineStartInStretch(qsizetype position) const {
+    for (qsizetype at = std::min(position, end()); at > m_start; --at) {
         if (m_text.at(at - 1) == u'\n')
             return at;
     }

@@ -2,6 +2,7 @@
 
 #include "ui/field/field_text.h"
 #include "ui/field/text_widths.h"
+#include "ui/field/widest_lines.h"
 
 #include <QFont>
 #include <QObject>
@@ -132,11 +133,11 @@ private:
     // How far the last glyph of the line ending at `lineEnd` reaches past
     // its advance.
     qreal overhang(qsizetype lineEnd) const;
-    // The width of the text's widest line but the one starting at
-    // `except`, as Qt's box draws it.
-    qreal widestLineBut(qsizetype except);
     // The width the box's document is to have, if not its own.
-    std::optional<qreal> documentWidth(const Arrangement& arrangement, qsizetype position);
+    std::optional<qreal> documentWidth();
+    // The start of the line that `position`, in the stretch, is on, as far
+    // as the stretch tells it; -1 when it does not.
+    qsizetype lineStartInStretch(qsizetype position) const;
     void mirror(int position, int removed, int added);
     // Gives the box the stretch around `position`. With `keep` (a position
     // in the text before which nothing changed), what is drawn before it
@@ -177,16 +178,13 @@ private:
     int m_nextHead = 0;          // the box's own characters before that piece
     bool m_cutStart = false;
     bool m_cutEnd = false;
-    bool m_changed = false; // the box changed the text since it was last given
+    std::optional<qreal> m_indent; // the blank before the stretch
+    qreal m_left = 0;              // what Qt's box draws left of the box's own left
+    bool m_widthSet = false;       // the box's document has a width of the field's
+    bool m_changed = false;        // the box changed the text since it was last given
     std::optional<LinePlace> m_place;
     std::optional<TextWidths> m_widths;
-    // The two widest lines (start and width) of the text at one revision.
-    struct WidestLines {
-        quint64 revision;
-        std::pair<qsizetype, qreal> first;
-        std::pair<qsizetype, qreal> second;
-    };
-    std::optional<WidestLines> m_widest;
+    WidestLines m_widestLines;
     FieldText::Edit m_source = FieldText::Edit::Command;
     int m_scopes = 0;
     bool m_showing = false; // the box is being given a stretch, not edited

@@ -551,6 +551,14 @@ void TestLongText::viewStaysAsInQtsBox_data() {
                                        << "Ctrl+End | Ctrl+Home | End | Home | Right | Ctrl+End";
     // The range the view scrolls over is the longest line's.
     const QString shortUnderLong = QString(96999, u'A') + u'\n' + QString(3000, u'B');
+    // Typing at the end of the widest line widens what the view scrolls
+    // over. (Once the widest line has shrunk, Qt's box counts 8 pixels of
+    // margin into its width instead of 4, until the text is set again; the
+    // field keeps 4.)
+    QTest::newRow("typing at the end of the widest line")
+        << QStringLiteral("123 45-6 ").repeated(3334) + QStringLiteral("\n12\n") +
+               QStringLiteral("3").repeated(5000)
+        << "Ctrl+Home | End | t:5 | t:5 | t:5 | Left | t:6 | End | t:7";
     QTest::newRow("a short line under a long one")
         << shortUnderLong << "Ctrl+End | Ctrl+Home | End | Ctrl+End | Left | Home";
 }
