@@ -327,8 +327,11 @@ void TextStretch::mirror(int position, int removed, int added) {
     const bool sameLines =
         line >= 0 && !inserted.contains(u'\n') && !hasLineBreak(m_text.buffer(), start, stop);
     m_text.replace(start, stop, inserted, single && selected ? FieldText::Edit::Command : m_source);
-    if (sameLines)
-        m_widestLines.changedWithin(line, inserted.size() - (stop - start), m_text.revision());
+    if (!sameLines) {
+        m_linesChanged = true; // the stretch is chosen again, and the width with it
+        return;
+    }
+    m_widestLines.changedWithin(line, inserted.size() - (stop - start), m_text.revision());
     // The view scrolls over the widest line as it is now, before the box
     // brings its cursor into view.
     if (m_widthSet)
@@ -455,7 +458,7 @@ std::optional<qreal> TextStretch::documentWidth() {
     // line; and where the stretch stops within its line, the view cannot
     // come near its end before the stretch moves on.
     const TextBuffer& text = m_text.buffer();
-    if (holdsWholeText() || m_cutEnd || (m_cutStart && !m_indent))
+    if (holdsWholeText() || m_cutEnd || (m_cutStart && !m_indent) || end() > text.size())
         return std::nullopt;
     const qsizetype lineEnd = ui::lineEnd(text, std::max(m_start, m_lineStart));
     if (m_lineStart == 0 && lineEnd == text.size())
@@ -544,6 +547,7 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
     m_indent = a.indent;
     m_left = a.left;
     m_changed = false;
+    m_linesChanged = false;
 
     const std::optional<qreal> width = documentWidth();
     m_widthSet = width.has_value();
@@ -601,7 +605,8 @@ void TextStretch::follow() {
                  (end() < size && cursor == end()) ||
                  (m_cutStart && roomBetween(text, m_start, cursor, kMargin) < kMargin) ||
                  (m_cutEnd && roomBetween(text, cursor, end(), kMargin) < kMargin) ||
-                 cursorLineStart() != m_lineStart || (m_tail > 0 && m_changed);
+                 cursorLineStart() != m_lineStart || (m_tail > 0 && m_changed) ||
+                 m_linesChanged;
     }
     if (reshow)
         show(anchor(), position(), Scroll::Keep);
