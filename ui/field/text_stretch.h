@@ -182,6 +182,7 @@ private:
     qreal m_left = 0;              // what Qt's box draws left of the box's own left
     bool m_widthSet = false;       // the box's document has a width of the field's
     bool m_changed = false;        // the box changed the text since it was last given
+    bool m_linesChanged = false;   // and put in or took out a line break
     std::optional<LinePlace> m_place;
     std::optional<TextWidths> m_widths;
     WidestLines m_widestLines;
