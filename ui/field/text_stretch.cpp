@@ -5,6 +5,8 @@
 
 #include "ui/field/box_indent.h"
 #include "ui/field/box_layout.h"
+
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 
 #include <QPlainTextEdit>
@@ -454,15 +456,26 @@ qreal TextStretch::overhang(qsizetype lineEnd) const {
 }
 
 std::optional<qreal> TextStretch::documentWidth() {
-    // The box's own width is right for a text it holds whole, and for one
-    // line; and where the stretch stops within its line, the view cannot
-    // come near its end before the stretch moves on.
+    // Qt's box scrolls over the widest line it has laid out, with the
+    // margins either side; a box given stretch after stretch would keep the
+    // widest it ever held. So: the widest of what the box holds now and,
+    // while it holds pieces of several lines with the end of the cursor's,
+    // the text's widest line, as Qt's box has it once it has shown them.
+    // A text held whole is the box's own.
     const TextBuffer& text = m_text.buffer();
-    if (holdsWholeText() || m_cutEnd || (m_cutStart && !m_indent) || end() > text.size())
+    if (holdsWholeText() || end() > text.size())
         return std::nullopt;
+    const qreal margins = 2 * m_edit->document()->documentMargin();
+    QTextDocument* document = m_edit->document();
+    qreal widest = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        document->documentLayout()->blockBoundingRect(block); // laid out if it was not
+        if (block.layout()->lineCount() > 0)
+            widest = std::max(widest, block.layout()->lineAt(0).naturalTextWidth() + margins);
+    }
     const qsizetype lineEnd = ui::lineEnd(text, std::max(m_start, m_lineStart));
-    if (m_lineStart == 0 && lineEnd == text.size())
-        return std::nullopt;
+    if (m_cutEnd || (m_cutStart && !m_indent) || (m_lineStart == 0 && lineEnd == text.size()))
+        return widest;
     const qreal line = (m_cutStart ? m_left + *m_indent + widths().width(text, m_start, lineEnd)
                                    : widths().width(text, m_lineStart, lineEnd)) +
                        overhang(lineEnd);
@@ -470,9 +483,7 @@ std::optional<qreal> TextStretch::documentWidth() {
         text, m_text.revision(), m_lineStart, [&](qsizetype from, qsizetype to) {
             return widths().width(text, from, to) + overhang(to);
         });
-    // As wide as Qt's box makes a document of several lines: the widest
-    // and the margins either side.
-    return std::max(line, others) - m_left + 2 * m_edit->document()->documentMargin();
+    return std::max(widest, std::max(line, others) - m_left + margins);
 }
 
 void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsizetype keep) {
@@ -605,8 +616,7 @@ void TextStretch::follow() {
                  (end() < size && cursor == end()) ||
                  (m_cutStart && roomBetween(text, m_start, cursor, kMargin) < kMargin) ||
                  (m_cutEnd && roomBetween(text, cursor, end(), kMargin) < kMargin) ||
-                 cursorLineStart() != m_lineStart || (m_tail > 0 && m_changed) ||
-                 m_linesChanged;
+                 cursorLineStart() != m_lineStart || (m_tail > 0 && m_changed) || m_linesChanged;
     }
     if (reshow)
         show(anchor(), position(), Scroll::Keep);
