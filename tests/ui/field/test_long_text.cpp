@@ -7,6 +7,7 @@
 
 #include "tests/ui/field/field_steps.h"
 #include "tests/ui/field/shown_fields.h"
+#include "tests/ui/field/text_area_picture.h"
 #include "ui/accessibility.h"
 #include "ui/field/beep.h"
 #include "ui/field/number_field.h"
@@ -26,6 +27,7 @@
 
 using fieldtest::act;
 using fieldtest::Form;
+using fieldtest::pictureDifference;
 using fieldtest::times;
 using ui::NumberField;
 
@@ -37,14 +39,36 @@ constexpr int kBoxLimit = 8192;
 // Sets a bare edit box up as the field's own and shows it: its font, no wrap,
 // its margin and the size of its text area, so a page is one line there as
 // in the field, and the cursor is drawn where the field's box would draw it.
-void setUpLikeTheField(QPlainTextEdit& reference, const NumberField& field) {
+// It is shown below the field, in the field's active window, and drawn as
+// with the focus (its cursor, the colours of its selection), while the focus
+// stays in the field: leaving the field would bring its number into range.
+void setUpLikeTheField(QPlainTextEdit& reference, Form& form) {
+    const NumberField& field = *form.field;
+    reference.setParent(&form.window);
+    reference.setFocusPolicy(Qt::NoFocus); // a click on it leaves the focus in the field
     reference.setLineWrapMode(QPlainTextEdit::NoWrap);
     reference.setFont(field.font());
     reference.document()->setDocumentMargin(2);
     reference.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     reference.resize(field.textArea()->size() + QSize(2, 2) * reference.frameWidth());
+    const QRect below = field.geometry();
+    reference.move(below.left(), below.bottom() + 9);
+    form.window.resize(form.window.width(), reference.geometry().bottom() + 9);
     reference.show();
+    QFocusEvent focused(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(&reference, &focused);
+}
+
+// The folder for the pictures of `step` of this row, when they differ.
+QString pictureFolder(int step) {
+    QString row = QString::fromUtf8(QTest::currentDataTag());
+    for (QChar& c : row)
+        if (!c.isLetterOrNumber())
+            c = u'-';
+    return QStringLiteral(FIVECHARTS_PICTURE_DIR "/%1/%2/step-%3")
+        .arg(QString::fromUtf8(QTest::currentTestFunction()), row)
+        .arg(step);
 }
 
 struct Key {
@@ -133,12 +157,144 @@ QString runsOf(const QString& kinds, int runs, int longest, quint64 seed) {
     return text;
 }
 
+// The pictures of the field's text area against those of Qt's box, step
+// by step through a session. The first difference is kept for the session's
+// end; with TRACE set, every step whose pictures differ is written.
+class PictureLog {
+public:
+    PictureLog(QWidget* field, QWidget* reference)
+        : m_field(field)
+        , m_reference(reference) {}
+
+    void compare(int step, const QString& where) {
+        if (!m_first.isEmpty() && !qEnvironmentVariableIsSet("TRACE"))
+            return;
+        const QString difference = pictureDifference(m_field, m_reference, pictureFolder(step));
+        if (!difference.isEmpty() && m_first.isEmpty())
+            m_first = difference + u' ' + where;
+    }
+    const QString& firstDifference() const { return m_first; }
+
+private:
+    QWidget* m_field;
+    QWidget* m_reference;
+    QString m_first;
+};
+
+// Rows whose pictures cannot match Qt's box's yet, for a divergence known
+// and open, which `why` names. A row comes off the list when its pictures
+// match: its check then fails as an unexpected pass.
+struct KnownOpen {
+    const char* function;
+    const char* row;
+    const char* why;
+};
+
+// The divergences, each by what Qt's box does that the field does not.
+// Qt's box scrolls sideways only in QPlainTextEdit::ensureCursorVisible(),
+// which its text control calls after a key, an edit, an undo, a paste or
+// setTextCursor(): when the cursor's rectangle lies outside the viewport it
+// sets the scroll bar to cursor x + offset - width / 2 (the cursor centred),
+// which the bar clamps to 0 .. document width - viewport width; else
+// nothing. Select All and a double click do not call it, nor does a screen
+// reader's edit.
+constexpr char kSelectAll[] =
+    "Select All (Ctrl+A, the menu) leaves Qt's box's view where it was, the cursor out of view at "
+    "the end; the field scrolls to the cursor";
+constexpr char kDoubleClick[] =
+    "a double click leaves Qt's box's view where it was, the word's end and the cursor out of "
+    "view; the field scrolls to the cursor at the word's end";
+constexpr char kReaderEdit[] =
+    "a screen reader's edit leaves Qt's box's view where it was; the field scrolls to the cursor";
+constexpr char kEditBeforeStretch[] =
+    "an edit before the stretch that changes the line's width moves Qt's box's text by as much (4 "
+    "px here); the field's text stays where it was drawn";
+constexpr char kScrollRange[] =
+    "at a line's end the field scrolls as far as its stretch reaches, Qt's box as far as the "
+    "longest line does (natural width + 2 margins as laid out, + 8 once the longest line has "
+    "shrunk): the view is 4 px apart, or the cursor is at the edge where Qt centres it";
+constexpr char kTopMargin[] =
+    "the stretch starts in the cursor's line, which the box draws with the document's top margin: "
+    "2 px lower than Qt's box draws a later line";
+constexpr char kNextLine[] =
+    "the 5 px strip of the next line: the stretch cuts lines, so the field shows it blank or with "
+    "that line's text from its start, not as Qt's box aligns it";
+constexpr char kRightToLeft[] =
+    "Latin then Hebrew: at the line's end the field draws the cursor at the left edge, Qt's box at "
+    "the right";
+constexpr char kZeroWidth[] =
+    "the stretch holds only one of the two digits around 5,000 zero-width spaces: the field shows "
+    "2 (or 1) where Qt's box shows 12";
+
+const KnownOpen kPicturesOpen[] = {
+    {"keysWorkAsOnTheWholeText", "a word longer than the stretch", kScrollRange},
+    {"keysWorkAsOnTheWholeText", "long runs of spaces and separators", kSelectAll},
+    {"keysWorkAsOnTheWholeText", "many short lines", kSelectAll},
+    {"keysWorkAsOnTheWholeText", "runs of every kind", kTopMargin},
+    {"keysWorkAsOnTheWholeText", "runs of every kind, another session", kSelectAll},
+    {"actionsWorkAsOnTheWholeText", "typing over a selection past the stretch", kScrollRange},
+    {"actionsWorkAsOnTheWholeText", "select all, type, undo", kSelectAll},
+    {"actionsWorkAsOnTheWholeText", "a double click on a long word, typed over", kDoubleClick},
+    {"actionsWorkAsOnTheWholeText", "the page keys go to the other line", kNextLine},
+    {"actionsWorkAsOnTheWholeText", "the page keys select to the other line", kNextLine},
+    {"actionsWorkAsOnTheWholeText", "the menu's commands", kSelectAll},
+    {"actionsWorkAsOnTheWholeText", "surrogate pairs at the stretch's edges", kScrollRange},
+    {"actionsWorkAsOnTheWholeText", "a screen reader's replace, its end before its start",
+     kEditBeforeStretch},
+    {"actionsWorkAsOnTheWholeText", "a screen reader's replace around the cursor, held whole",
+     kReaderEdit},
+    {"actionsWorkAsOnTheWholeText", "a character of thousands of marks", kScrollRange},
+    {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kRightToLeft},
+    {"actionsWorkAsOnTheWholeText", "a double click on a long word in a long text", kDoubleClick},
+    {"actionsWorkAsOnTheWholeText", "the end of a short last line after a long one", kTopMargin},
+    {"actionsWorkAsOnTheWholeText", "the end of a long first line before a short one", kNextLine},
+    {"actionsWorkAsOnTheWholeText", "the next line's strip, lines longer than the stretch",
+     kTopMargin},
+    {"actionsWorkAsOnTheWholeText", "a line far down a text of lines longer than half the stretch",
+     kNextLine},
+    {"actionsWorkAsOnTheWholeText", "thousands of zero-width spaces between two digits",
+     kZeroWidth},
+};
+
+// Rows whose texts, cursors or selections cannot match Qt's box's yet.
+const KnownOpen kPositionsOpen[] = {
+    {"actionsWorkAsOnTheWholeText", "a double click where the view of a short last line ends",
+     kScrollRange},
+};
+
+// Why this row is known to differ, by `list`, or nullptr.
+template <std::size_t n> const char* whyOpen(const KnownOpen (&list)[n]) {
+    for (const KnownOpen& open : list)
+        if (qstrcmp(open.function, QTest::currentTestFunction()) == 0 &&
+            qstrcmp(open.row, QTest::currentDataTag()) == 0)
+            return open.why;
+    return nullptr;
+}
+
+const char* whyPicturesDiffer() {
+    return whyOpen(kPicturesOpen);
+}
+
+// Ends a session: its pictures must have matched Qt's box's all through,
+// or, in a row known not to match yet, must not have.
+void verifyPictures(const QString& difference) {
+    if (const char* why = whyPicturesDiffer()) {
+        if (!difference.isEmpty())
+            qInfo("%s", qPrintable(difference)); // where to look at it
+        QEXPECT_FAIL("", why, Abort);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        return;
+    }
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
 } // namespace
 
 class TestLongText : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -158,6 +314,19 @@ private slots:
 private:
     int m_beeps = 0;
 };
+
+void TestLongText::initTestCase() {
+    // The cursor drawn steadily, in the field and in Qt's box alike.
+    QApplication::setCursorFlashTime(0);
+    // The pictures compare exactly only with glyphs on whole pixels, which
+    // the program's own fontconfig set-up (full_hinting.conf) gives.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(QStringLiteral("1"));
+    QVERIFY2(
+        advance == std::round(advance),
+        qPrintable(QStringLiteral("a digit is %1 pixels wide: not fully hinted").arg(advance)));
+}
 
 void TestLongText::init() {
     ui::installAccessibleInterfaces();
@@ -194,8 +363,7 @@ void TestLongText::keysWorkAsOnTheWholeText() {
     QVERIFY(form.activate());
     NumberField* field = form.field;
     QPlainTextEdit reference;
-    reference.setLineWrapMode(QPlainTextEdit::NoWrap);
-    reference.resize(300, 40);
+    setUpLikeTheField(reference, form);
     reference.setPlainText(text);
 
     // Something to paste: Qt 6.4's own edit box crashes on a paste from an
@@ -209,6 +377,7 @@ void TestLongText::keysWorkAsOnTheWholeText() {
     cursor.setPosition(static_cast<int>(start));
     reference.setTextCursor(cursor);
 
+    PictureLog pictures(field->textArea(), reference.viewport());
     QStringList done;
     for (int step = 0; step < 150; ++step) {
         const Key& key =
@@ -228,8 +397,10 @@ void TestLongText::keysWorkAsOnTheWholeText() {
         const QString difference = differenceFrom(reference, *field);
         QVERIFY2(difference.isEmpty(), qPrintable(difference + u' ' + where));
         QVERIFY2(field->shownLength() < kBoxLimit, qPrintable(where));
+        pictures.compare(step + 1, QStringLiteral("after key %1, ").arg(step + 1) + where);
     }
     QCOMPARE(m_beeps, 0);
+    verifyPictures(pictures.firstDifference());
 }
 
 void TestLongText::actionsWorkAsOnTheWholeText_data() {
@@ -343,6 +514,39 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
     QTest::newRow("a double click on a long word in a long text")
         << QString(50000, u'1') + u' ' + QString(3000, u'4') + u' ' + QString(47000, u'1') << 51500
         << "dclick:-10 | Ctrl+C | dclick:5 | Ctrl+Shift+Right";
+
+    // Lines of different lengths: the box scrolls as far as the longest
+    // line reaches, wherever the cursor is; a line not the longest ends
+    // with blank to its right.
+    const QString longThenShort = QString(96999, u'A') + u'\n' + QString(3000, u'B');
+    QTest::newRow("the end of a short last line after a long one")
+        << longThenShort << 98500 << "Ctrl+End | Left | End";
+    QTest::newRow("the end of a long first line before a short one")
+        << longThenShort << 96000 << "End | Left | End";
+    // A double click at one place of the area takes the word drawn there.
+    QTest::newRow("a double click where the view of a short last line ends")
+        << QStringLiteral("12345 ").repeated(16000) + QStringLiteral("\n678 90\n") +
+               QStringLiteral("447 45500 ").repeated(300).trimmed()
+        << 0 << "Ctrl+End | dclickat:10 | Ctrl+C";
+    // The strip of the next line below the cursor's shows that line's text,
+    // as it runs on there, also where lines are longer than the stretch;
+    // and the cursor's line is drawn where the first line would be.
+    QStringList longLines(4, QStringLiteral("123 45-6 ").repeated(3334));
+    QTest::newRow("the next line's strip, lines longer than the stretch")
+        << longLines.join(u'\n') << 30003 + 15000
+        << "Home | Ctrl+Right | End | Ctrl+End | Home | Ctrl+Home | End";
+    QTest::newRow("a line far down a text of many short lines")
+        << QStringLiteral("123 45-6\n").repeated(1500) << 700 * 9 + 3
+        << "Right | Ctrl+Right | End | Home | Left | Ctrl+Left | Ctrl+Shift+Right";
+    QStringList longerLines(60, QStringLiteral("123 45-6 ").repeated(170));
+    QTest::newRow("a line far down a text of lines longer than half the stretch")
+        << longerLines.join(u'\n') << 40 * 1531 + 700
+        << "Right | Ctrl+Right | Home | Ctrl+Right | Left | Ctrl+Left | Ctrl+Shift+Right";
+    // Thousands of zero-width characters draw nothing between the two
+    // digits around them.
+    const QString zeroWidth = u'1' + QString(5000, QChar(0x200B)) + u'2';
+    QTest::newRow("thousands of zero-width spaces between two digits")
+        << zeroWidth << int(zeroWidth.size()) << "Ctrl+Home | End | Home | Ctrl+End | Left";
 }
 
 void TestLongText::actionsWorkAsOnTheWholeText() {
@@ -354,7 +558,7 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
     QVERIFY(form.activate());
     NumberField* field = form.field;
     QPlainTextEdit reference;
-    setUpLikeTheField(reference, *field);
+    setUpLikeTheField(reference, form);
     reference.setPlainText(text);
     field->setText(text);
     field->select(start, start);
@@ -368,6 +572,11 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
     if (primary)
         clipboard->setText(QStringLiteral("0"), QClipboard::Selection);
 
+    PictureLog pictures(field->textArea(), reference.viewport());
+    pictures.compare(0, QStringLiteral("at the start"));
+    // In a row known to part from Qt's box in its positions, where it first does.
+    const char* positionsOpen = whyOpen(kPositionsOpen);
+    QString positions;
     QStringList done;
     for (const QString& step : steps.split(QStringLiteral(" | "))) {
         done += step;
@@ -394,6 +603,10 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
             clipboard->setText(primaryBefore, QClipboard::Selection);
         act(&reference, step);
         const QString difference = differenceFrom(reference, *field);
+        if (!difference.isEmpty() && positionsOpen != nullptr) {
+            positions = difference + u' ' + where;
+            break;
+        }
         QVERIFY2(difference.isEmpty(), qPrintable(difference + u' ' + where));
         QVERIFY2(fieldClipboard == clipboard->text(),
                  qPrintable(QStringLiteral("the clipboard holds %1 characters, not %2 ")
@@ -417,7 +630,15 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
                     !field->textAt(edge, 1)[0].isLowSurrogate(),
                 qPrintable(QStringLiteral("the stretch's edge %1 is inside a pair ").arg(edge) +
                            where));
+        pictures.compare(int(done.size()), where);
     }
+    if (positionsOpen != nullptr) {
+        if (!positions.isEmpty())
+            qInfo("%s", qPrintable(positions));
+        QEXPECT_FAIL("", positionsOpen, Abort);
+        QVERIFY2(positions.isEmpty(), qPrintable(positions));
+    }
+    verifyPictures(pictures.firstDifference());
 }
 
 void TestLongText::doubleClickSelectsTheWholeWord() {
@@ -527,10 +748,13 @@ void TestLongText::viewStaysAsInQtsBox() {
     QVERIFY(form.activate());
     NumberField* field = form.field;
     QPlainTextEdit reference;
-    setUpLikeTheField(reference, *field);
+    setUpLikeTheField(reference, form);
     reference.setPlainText(text);
     field->setText(text);
     QGuiApplication::clipboard()->setText(QStringLiteral("0"));
+    // The pictures from the first step on: the field starts with the cursor
+    // at the end, the box at the start.
+    PictureLog pictures(field->textArea(), reference.viewport());
 
     QStringList done;
     for (const QString& step : steps.split(QStringLiteral(" | "))) {
@@ -553,7 +777,10 @@ void TestLongText::viewStaysAsInQtsBox() {
                                 .arg(drawn.x())
                                 .arg(reference.cursorRect().x())
                                 .arg(done.join(QStringLiteral(" | ")))));
+        pictures.compare(int(done.size()),
+                         QStringLiteral("after ") + done.join(QStringLiteral(" | ")));
     }
+    verifyPictures(pictures.firstDifference());
 }
 
 void TestLongText::boxHoldsOnlyAStretch() {
