@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -191,13 +192,13 @@ struct KnownOpen {
 };
 
 // The divergences, each by what Qt's box does that the field does not.
-// Qt's box scrolls sideways only in QPlainTextEdit::ensureCursorVisible(),
-// which its text control calls after a key, an edit, an undo, a paste or
-// setTextCursor(): when the cursor's rectangle lies outside the viewport it
-// sets the scroll bar to cursor x + offset - width / 2 (the cursor centred),
-// which the bar clamps to 0 .. document width - viewport width; else
-// nothing. Select All and a double click do not call it, nor does a screen
-// reader's edit.
+// Qt's box scrolls only in QPlainTextEdit::ensureCursorVisible(), which its
+// text control calls after a key, an edit, an undo, a paste, setTextCursor()
+// and a mouse press (the third of a triple click too). Sideways: when the
+// cursor's rectangle lies outside the viewport it sets the scroll bar to
+// cursor x + offset - width / 2 (the cursor centred), which the bar clamps
+// to 0 .. document width - viewport width; else nothing. Select All and a
+// double click do not call it, nor does a screen reader's edit.
 constexpr char kSelectAll[] =
     "Select All (Ctrl+A, the menu) leaves Qt's box's view where it was, the cursor out of view at "
     "the end; the field scrolls to the cursor";
@@ -246,6 +247,7 @@ const KnownOpen kPicturesOpen[] = {
     {"actionsWorkAsOnTheWholeText", "a character of thousands of marks", kScrollRange},
     {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kRightToLeft},
     {"actionsWorkAsOnTheWholeText", "a double click on a long word in a long text", kDoubleClick},
+    {"actionsWorkAsOnTheWholeText", "a triple click on a long line", kTopMargin},
     {"actionsWorkAsOnTheWholeText", "the end of a short last line after a long one", kTopMargin},
     {"actionsWorkAsOnTheWholeText", "the end of a long first line before a short one", kNextLine},
     {"actionsWorkAsOnTheWholeText", "the next line's strip, lines longer than the stretch",
@@ -514,6 +516,9 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
     QTest::newRow("a double click on a long word in a long text")
         << QString(50000, u'1') + u' ' + QString(3000, u'4') + u' ' + QString(47000, u'1') << 51500
         << "dclick:-10 | Ctrl+C | dclick:5 | Ctrl+Shift+Right";
+    QTest::newRow("a triple click on a long line")
+        << QStringLiteral("1\n") + QString(12000, u'4') + QStringLiteral("\n2") << 6000
+        << "tclick:-10 | Ctrl+C | Right";
 
     // Lines of different lengths: the box scrolls as far as the longest
     // line reaches, wherever the cursor is; a line not the longest ends
@@ -602,6 +607,15 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
         if (primary)
             clipboard->setText(primaryBefore, QClipboard::Selection);
         act(&reference, step);
+        if (qEnvironmentVariableIsSet("TRACE")) {
+            const QRect drawn =
+                field->cursorRect().translated(field->textArea()->mapFrom(field, QPoint()));
+            qInfo("%s: the box scrolled to %d of 0..%d, its cursor drawn at %d,%d; the field's "
+                  "at %d,%d",
+                  qPrintable(step), reference.horizontalScrollBar()->value(),
+                  reference.horizontalScrollBar()->maximum(), reference.cursorRect().x(),
+                  reference.cursorRect().y(), drawn.x(), drawn.y());
+        }
         const QString difference = differenceFrom(reference, *field);
         if (!difference.isEmpty() && positionsOpen != nullptr) {
             positions = difference + u' ' + where;
