@@ -227,12 +227,15 @@ constexpr char kZeroWidth[] =
     "the stretch holds only one of the two digits around 5,000 zero-width spaces: the field shows "
     "2 (or 1) where Qt's box shows 12";
 
+// Each by the first divergence it meets; where a row meets more, they follow
+// in its comment (TRACE=1 writes the pictures of every step that differs).
 const KnownOpen kPicturesOpen[] = {
+    // Key 2 (Ctrl+Right to the line's end); later Ctrl+A.
     {"keysWorkAsOnTheWholeText", "a word longer than the stretch", kScrollRange},
-    {"keysWorkAsOnTheWholeText", "long runs of spaces and separators", kSelectAll},
-    {"keysWorkAsOnTheWholeText", "many short lines", kSelectAll},
-    {"keysWorkAsOnTheWholeText", "runs of every kind", kTopMargin},
-    {"keysWorkAsOnTheWholeText", "runs of every kind, another session", kSelectAll},
+    {"keysWorkAsOnTheWholeText", "long runs of spaces and separators", kSelectAll},  // key 12
+    {"keysWorkAsOnTheWholeText", "many short lines", kSelectAll},                    // key 24 only
+    {"keysWorkAsOnTheWholeText", "runs of every kind", kTopMargin},                  // from key 1
+    {"keysWorkAsOnTheWholeText", "runs of every kind, another session", kSelectAll}, // key 8
     {"actionsWorkAsOnTheWholeText", "typing over a selection past the stretch", kScrollRange},
     {"actionsWorkAsOnTheWholeText", "select all, type, undo", kSelectAll},
     {"actionsWorkAsOnTheWholeText", "a double click on a long word, typed over", kDoubleClick},
@@ -248,8 +251,11 @@ const KnownOpen kPicturesOpen[] = {
     {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kRightToLeft},
     {"actionsWorkAsOnTheWholeText", "a double click on a long word in a long text", kDoubleClick},
     {"actionsWorkAsOnTheWholeText", "a triple click on a long line", kTopMargin},
+    // From the start; at Ctrl+End kScrollRange too: the cursor at the right
+    // edge where Qt's box centres it.
     {"actionsWorkAsOnTheWholeText", "the end of a short last line after a long one", kTopMargin},
     {"actionsWorkAsOnTheWholeText", "the end of a long first line before a short one", kNextLine},
+    // From the start, with the next line's strip blank; at End kScrollRange.
     {"actionsWorkAsOnTheWholeText", "the next line's strip, lines longer than the stretch",
      kTopMargin},
     {"actionsWorkAsOnTheWholeText", "a line far down a text of lines longer than half the stretch",
@@ -260,6 +266,9 @@ const KnownOpen kPicturesOpen[] = {
 
 // Rows whose texts, cursors or selections cannot match Qt's box's yet.
 const KnownOpen kPositionsOpen[] = {
+    // After Ctrl+End the field draws the cursor at the right edge, Qt's box
+    // in the middle: the double click 10 px from the left edge takes
+    // another word.
     {"actionsWorkAsOnTheWholeText", "a double click where the view of a short last line ends",
      kScrollRange},
 };
