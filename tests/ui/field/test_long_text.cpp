@@ -1,9 +1,10 @@
 // The numeric field with texts far longer than it can show. Its edit box
 // holds only a stretch of such a text, so the checks here are that nothing of
 // that shows: key for key, click for click and paste for paste it edits,
-// moves, selects and undoes as Qt's edit box does holding the whole text; a double click takes a
-// whole word however long; copies, cuts and pastes take the whole selection; and the field reads
-// the whole text.
+// moves, selects and undoes as Qt's edit box does holding the whole text, and its text area
+// looks as Qt's box's does, pixel for pixel (with full hinting, see full_hinting.conf); a double
+// click takes a whole word however long; copies, cuts and pastes take the whole selection; and the
+// field reads the whole text.
 
 #include "tests/ui/field/field_steps.h"
 #include "tests/ui/field/shown_fields.h"
