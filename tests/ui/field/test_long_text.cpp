@@ -23,6 +23,7 @@
 #include <QTextBlock>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <random>
