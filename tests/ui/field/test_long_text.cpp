@@ -16,6 +16,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -63,15 +64,14 @@ void setUpLikeTheField(QPlainTextEdit& reference, Form& form) {
     QCoreApplication::sendEvent(&reference, &focused);
 }
 
-// The folder for the pictures of `step` of this row, when they differ.
-QString pictureFolder(int step) {
+// The folder for the pictures of this row's steps that differ.
+QString pictureFolder() {
     QString row = QString::fromUtf8(QTest::currentDataTag());
     for (QChar& c : row)
         if (!c.isLetterOrNumber())
             c = u'-';
-    return QStringLiteral(FIVECHARTS_PICTURE_DIR "/%1/%2/step-%3")
-        .arg(QString::fromUtf8(QTest::currentTestFunction()), row)
-        .arg(step);
+    return QStringLiteral(FIVECHARTS_PICTURE_DIR "/%1/%2")
+        .arg(QString::fromUtf8(QTest::currentTestFunction()), row);
 }
 
 struct Key {
@@ -167,12 +167,16 @@ class PictureLog {
 public:
     PictureLog(QWidget* field, QWidget* reference)
         : m_field(field)
-        , m_reference(reference) {}
+        , m_reference(reference)
+        , m_folder(pictureFolder()) {
+        QDir(m_folder).removeRecursively(); // what an earlier run left
+    }
 
     void compare(int step, const QString& where) {
         if (!m_first.isEmpty() && !qEnvironmentVariableIsSet("TRACE"))
             return;
-        const QString difference = pictureDifference(m_field, m_reference, pictureFolder(step));
+        const QString difference = pictureDifference(
+            m_field, m_reference, m_folder + QStringLiteral("/step-%1").arg(step));
         if (!difference.isEmpty() && m_first.isEmpty())
             m_first = difference + u' ' + where;
     }
@@ -181,6 +185,7 @@ public:
 private:
     QWidget* m_field;
     QWidget* m_reference;
+    QString m_folder;
     QString m_first;
 };
 
