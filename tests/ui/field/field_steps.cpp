@@ -40,8 +40,12 @@ void actOn(QWidget* edit, QWidget* area, const std::function<QRect()>& cursor,
         return;
     }
     if (action.contains(u':')) {
-        const QString kind = action.section(u':', 0, 0);
-        const QPoint at = cursor().center() + QPoint(argument.toInt(), 0);
+        QString kind = action.section(u':', 0, 0);
+        QPoint at = cursor().center() + QPoint(argument.toInt(), 0);
+        if (kind.endsWith(QLatin1String("at"))) { // at a place of the area, not the cursor's
+            kind.chop(2);
+            at.setX(argument.toInt());
+        }
         if (kind == QLatin1String("click") || kind == QLatin1String("shiftclick")) {
             QTest::mouseClick(area, Qt::LeftButton,
                               kind == QLatin1String("click") ? Qt::NoModifier : Qt::ShiftModifier,

@@ -17,7 +17,8 @@ namespace fieldtest {
 // One step of a scripted session, done to the field or to the reference:
 // "t:TEXT" types; "click:DX", "shiftclick:DX", "dclick:DX", "tclick:DX"
 // (a triple click) and "middle:DX" click with the left or the middle button
-// DX pixels right of the cursor; "menu:NAME" triggers the context menu's
+// DX pixels right of the cursor, and "clickat:X", "dclickat:X" X pixels
+// from the text area's left edge, level with the cursor; "menu:NAME" triggers the context menu's
 // action of that name (edit-cut, edit-copy, edit-paste, edit-delete,
 // edit-undo, edit-redo, select-all); "reader:A,B,TEXT" has a screen reader
 // replace A..B with TEXT; anything else is a key, as QKeySequence names it,

@@ -1,12 +1,14 @@
 // The numeric field with texts far longer than it can show. Its edit box
 // holds only a stretch of such a text, so the checks here are that nothing of
 // that shows: key for key, click for click and paste for paste it edits,
-// moves, selects and undoes as Qt's edit box does holding the whole text; a double click takes a
-// whole word however long; copies, cuts and pastes take the whole selection; and the field reads
-// the whole text.
+// moves, selects and undoes as Qt's edit box does holding the whole text, and its text area
+// looks as Qt's box's does, pixel for pixel (with full hinting, see full_hinting.conf); a double
+// click takes a whole word however long; copies, cuts and pastes take the whole selection; and the
+// field reads the whole text.
 
 #include "tests/ui/field/field_steps.h"
 #include "tests/ui/field/shown_fields.h"
+#include "tests/ui/field/text_area_picture.h"
 #include "ui/accessibility.h"
 #include "ui/field/beep.h"
 #include "ui/field/number_field.h"
@@ -15,6 +17,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -23,12 +26,14 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <random>
 
 using fieldtest::act;
 using fieldtest::Form;
+using fieldtest::pictureDifference;
 using fieldtest::times;
 using ui::NumberField;
 
@@ -49,14 +54,35 @@ qsizetype shownRoom(const NumberField& field) {
 // Sets a bare edit box up as the field's own and shows it: its font, no wrap,
 // its margin and the size of its text area, so a page is one line there as
 // in the field, and the cursor is drawn where the field's box would draw it.
-void setUpLikeTheField(QPlainTextEdit& reference, const NumberField& field) {
+// It is shown below the field, in the field's active window, and drawn as
+// with the focus (its cursor, the colours of its selection), while the focus
+// stays in the field: leaving the field would bring its number into range.
+void setUpLikeTheField(QPlainTextEdit& reference, Form& form) {
+    const NumberField& field = *form.field;
+    reference.setParent(&form.window);
+    reference.setFocusPolicy(Qt::NoFocus); // a click on it leaves the focus in the field
     reference.setLineWrapMode(QPlainTextEdit::NoWrap);
     reference.setFont(field.font());
     reference.document()->setDocumentMargin(2);
     reference.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     reference.resize(field.textArea()->size() + QSize(2, 2) * reference.frameWidth());
+    const QRect below = field.geometry();
+    reference.move(below.left(), below.bottom() + 9);
+    form.window.resize(form.window.width(), reference.geometry().bottom() + 9);
     reference.show();
+    QFocusEvent focused(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(&reference, &focused);
+}
+
+// The folder for the pictures of this row's steps that differ.
+QString pictureFolder() {
+    QString row = QString::fromUtf8(QTest::currentDataTag());
+    for (QChar& c : row)
+        if (!c.isLetterOrNumber())
+            c = u'-';
+    return QStringLiteral(FIVECHARTS_PICTURE_DIR "/%1/%2")
+        .arg(QString::fromUtf8(QTest::currentTestFunction()), row);
 }
 
 struct Key {
@@ -145,12 +171,159 @@ QString runsOf(const QString& kinds, int runs, int longest, quint64 seed) {
     return text;
 }
 
+// The pictures of the field's text area against those of Qt's box, step
+// by step through a session. The first difference is kept for the session's
+// end; with TRACE set, every step whose pictures differ is written.
+class PictureLog {
+public:
+    PictureLog(QWidget* field, QWidget* reference)
+        : m_field(field)
+        , m_reference(reference)
+        , m_folder(pictureFolder()) {
+        QDir(m_folder).removeRecursively(); // what an earlier run left
+    }
+
+    void compare(int step, const QString& where) {
+        if (!m_first.isEmpty() && !qEnvironmentVariableIsSet("TRACE"))
+            return;
+        const QString difference = pictureDifference(
+            m_field, m_reference, m_folder + QStringLiteral("/step-%1").arg(step));
+        if (!difference.isEmpty() && m_first.isEmpty())
+            m_first = difference + u' ' + where;
+    }
+    const QString& firstDifference() const { return m_first; }
+
+private:
+    QWidget* m_field;
+    QWidget* m_reference;
+    QString m_folder;
+    QString m_first;
+};
+
+// Rows whose pictures cannot match Qt's box's yet, for a divergence known
+// and open, which `why` names. A row comes off the list when its pictures
+// match: its check then fails as an unexpected pass.
+struct KnownOpen {
+    const char* function;
+    const char* row;
+    const char* why;
+};
+
+// The divergences, each by what Qt's box does that the field does not.
+// Qt's box scrolls only in QPlainTextEdit::ensureCursorVisible(), which its
+// text control calls after a key, an edit, an undo, a paste, setTextCursor()
+// and a mouse press (the third of a triple click too). Sideways: when the
+// cursor's rectangle lies outside the viewport it sets the scroll bar to
+// cursor x + offset - width / 2 (the cursor centred), which the bar clamps
+// to 0 .. document width - viewport width; else nothing. Select All and a
+// double click do not call it, nor does a screen reader's edit.
+constexpr char kSelectAll[] =
+    "Select All (Ctrl+A, the menu) leaves Qt's box's view where it was, the cursor out of view at "
+    "the end; the field scrolls to the cursor";
+constexpr char kDoubleClick[] =
+    "a double click leaves Qt's box's view where it was, the word's end and the cursor out of "
+    "view; the field scrolls to the cursor at the word's end";
+constexpr char kReaderEdit[] =
+    "a screen reader's edit leaves Qt's box's view where it was; the field scrolls to the cursor";
+constexpr char kEditBeforeStretch[] =
+    "an edit before the stretch that changes the line's width moves Qt's box's text by as much (4 "
+    "px here); the field's text stays where it was drawn";
+constexpr char kScrollRange[] =
+    "at a line's end the field scrolls as far as its stretch reaches, Qt's box as far as the "
+    "longest line does (natural width + 2 margins as laid out, + 8 once the longest line has "
+    "shrunk): the view is 4 px apart, or the cursor is at the edge where Qt centres it";
+constexpr char kTopMargin[] =
+    "the stretch starts in the cursor's line, which the box draws with the document's top margin: "
+    "2 px lower than Qt's box draws a later line";
+constexpr char kNextLine[] =
+    "the 5 px strip of the next line: the stretch cuts lines, so the field shows it blank or with "
+    "that line's text from its start, not as Qt's box aligns it";
+constexpr char kRightToLeft[] =
+    "Latin then Hebrew: at the line's end the field draws the cursor at the left edge, Qt's box at "
+    "the right";
+constexpr char kZeroWidth[] =
+    "the stretch holds only one of the two digits around 5,000 zero-width spaces: the field shows "
+    "2 (or 1) where Qt's box shows 12";
+
+// Each by the first divergence it meets; where a row meets more, they follow
+// in its comment (TRACE=1 writes the pictures of every step that differs).
+const KnownOpen kPicturesOpen[] = {
+    // Key 2 (Ctrl+Right to the line's end); later Ctrl+A.
+    {"keysWorkAsOnTheWholeText", "a word longer than the stretch", kScrollRange},
+    {"keysWorkAsOnTheWholeText", "long runs of spaces and separators", kSelectAll},  // key 12
+    {"keysWorkAsOnTheWholeText", "many short lines", kSelectAll},                    // key 24 only
+    {"keysWorkAsOnTheWholeText", "runs of every kind", kTopMargin},                  // from key 1
+    {"keysWorkAsOnTheWholeText", "runs of every kind, another session", kSelectAll}, // key 8
+    {"actionsWorkAsOnTheWholeText", "typing over a selection past the stretch", kScrollRange},
+    {"actionsWorkAsOnTheWholeText", "select all, type, undo", kSelectAll},
+    {"actionsWorkAsOnTheWholeText", "a double click on a long word, typed over", kDoubleClick},
+    {"actionsWorkAsOnTheWholeText", "the page keys go to the other line", kNextLine},
+    {"actionsWorkAsOnTheWholeText", "the page keys select to the other line", kNextLine},
+    {"actionsWorkAsOnTheWholeText", "the menu's commands", kSelectAll},
+    {"actionsWorkAsOnTheWholeText", "surrogate pairs at the stretch's edges", kScrollRange},
+    {"actionsWorkAsOnTheWholeText", "a screen reader's replace, its end before its start",
+     kEditBeforeStretch},
+    {"actionsWorkAsOnTheWholeText", "a screen reader's replace around the cursor, held whole",
+     kReaderEdit},
+    {"actionsWorkAsOnTheWholeText", "a character of thousands of marks", kScrollRange},
+    {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kRightToLeft},
+    {"actionsWorkAsOnTheWholeText", "a double click on a long word in a long text", kDoubleClick},
+    {"actionsWorkAsOnTheWholeText", "a triple click on a long line", kTopMargin},
+    // From the start; at Ctrl+End kScrollRange too: the cursor at the right
+    // edge where Qt's box centres it.
+    {"actionsWorkAsOnTheWholeText", "the end of a short last line after a long one", kTopMargin},
+    {"actionsWorkAsOnTheWholeText", "the end of a long first line before a short one", kNextLine},
+    // From the start, with the next line's strip blank; at End kScrollRange.
+    {"actionsWorkAsOnTheWholeText", "the next line's strip, lines longer than the stretch",
+     kTopMargin},
+    {"actionsWorkAsOnTheWholeText", "a line far down a text of lines longer than half the stretch",
+     kNextLine},
+    {"actionsWorkAsOnTheWholeText", "thousands of zero-width spaces between two digits",
+     kZeroWidth},
+};
+
+// Rows whose texts, cursors or selections cannot match Qt's box's yet.
+const KnownOpen kPositionsOpen[] = {
+    // After Ctrl+End the field draws the cursor at the right edge, Qt's box
+    // in the middle: the double click 10 px from the left edge takes
+    // another word.
+    {"actionsWorkAsOnTheWholeText", "a double click where the view of a short last line ends",
+     kScrollRange},
+};
+
+// Why this row is known to differ, by `list`, or nullptr.
+template <std::size_t n> const char* whyOpen(const KnownOpen (&list)[n]) {
+    for (const KnownOpen& open : list)
+        if (qstrcmp(open.function, QTest::currentTestFunction()) == 0 &&
+            qstrcmp(open.row, QTest::currentDataTag()) == 0)
+            return open.why;
+    return nullptr;
+}
+
+const char* whyPicturesDiffer() {
+    return whyOpen(kPicturesOpen);
+}
+
+// Ends a session: its pictures must have matched Qt's box's all through,
+// or, in a row known not to match yet, must not have.
+void verifyPictures(const QString& difference) {
+    if (const char* why = whyPicturesDiffer()) {
+        if (!difference.isEmpty())
+            qInfo("%s", qPrintable(difference)); // where to look at it
+        QEXPECT_FAIL("", why, Abort);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        return;
+    }
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
 } // namespace
 
 class TestLongText : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -170,6 +343,19 @@ private slots:
 private:
     int m_beeps = 0;
 };
+
+void TestLongText::initTestCase() {
+    // The cursor drawn steadily, in the field and in Qt's box alike.
+    QApplication::setCursorFlashTime(0);
+    // The pictures compare exactly only with glyphs on whole pixels, which
+    // the program's own fontconfig set-up (full_hinting.conf) gives.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(11);
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(QStringLiteral("1"));
+    QVERIFY2(
+        advance == std::round(advance),
+        qPrintable(QStringLiteral("a digit is %1 pixels wide: not fully hinted").arg(advance)));
+}
 
 void TestLongText::init() {
     ui::installAccessibleInterfaces();
@@ -217,8 +403,7 @@ void TestLongText::keysWorkAsOnTheWholeText() {
     QVERIFY(form.activate());
     NumberField* field = form.field;
     QPlainTextEdit reference;
-    reference.setLineWrapMode(QPlainTextEdit::NoWrap);
-    reference.resize(300, 40);
+    setUpLikeTheField(reference, form);
     reference.setPlainText(text);
 
     // Something to paste: Qt 6.4's own edit box crashes on a paste from an
@@ -232,6 +417,7 @@ void TestLongText::keysWorkAsOnTheWholeText() {
     cursor.setPosition(static_cast<int>(start));
     reference.setTextCursor(cursor);
 
+    PictureLog pictures(field->textArea(), reference.viewport());
     QStringList done;
     for (int step = 0; step < 150; ++step) {
         const Key& key =
@@ -251,8 +437,10 @@ void TestLongText::keysWorkAsOnTheWholeText() {
         const QString difference = differenceFrom(reference, *field);
         QVERIFY2(difference.isEmpty(), qPrintable(difference + u' ' + where));
         QVERIFY2(shownRoom(*field) < kBoxLimit, qPrintable(where));
+        pictures.compare(step + 1, QStringLiteral("after key %1, ").arg(step + 1) + where);
     }
     QCOMPARE(m_beeps, 0);
+    verifyPictures(pictures.firstDifference());
 }
 
 void TestLongText::actionsWorkAsOnTheWholeText_data() {
@@ -366,6 +554,42 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
     QTest::newRow("a double click on a long word in a long text")
         << QString(50000, u'1') + u' ' + QString(3000, u'4') + u' ' + QString(47000, u'1') << 51500
         << "dclick:-10 | Ctrl+C | dclick:5 | Ctrl+Shift+Right";
+    QTest::newRow("a triple click on a long line")
+        << QStringLiteral("1\n") + QString(12000, u'4') + QStringLiteral("\n2") << 6000
+        << "tclick:-10 | Ctrl+C | Right";
+
+    // Lines of different lengths: the box scrolls as far as the longest
+    // line reaches, wherever the cursor is; a line not the longest ends
+    // with blank to its right.
+    const QString longThenShort = QString(96999, u'A') + u'\n' + QString(3000, u'B');
+    QTest::newRow("the end of a short last line after a long one")
+        << longThenShort << 98500 << "Ctrl+End | Left | End";
+    QTest::newRow("the end of a long first line before a short one")
+        << longThenShort << 96000 << "End | Left | End";
+    // A double click at one place of the area takes the word drawn there.
+    QTest::newRow("a double click where the view of a short last line ends")
+        << QStringLiteral("12345 ").repeated(16000) + QStringLiteral("\n678 90\n") +
+               QStringLiteral("447 45500 ").repeated(300).trimmed()
+        << 0 << "Ctrl+End | dclickat:10 | Ctrl+C";
+    // The strip of the next line below the cursor's shows that line's text,
+    // as it runs on there, also where lines are longer than the stretch;
+    // and the cursor's line is drawn where the first line would be.
+    QStringList longLines(4, QStringLiteral("123 45-6 ").repeated(3334));
+    QTest::newRow("the next line's strip, lines longer than the stretch")
+        << longLines.join(u'\n') << 30003 + 15000
+        << "Home | Ctrl+Right | End | Ctrl+End | Home | Ctrl+Home | End";
+    QTest::newRow("a line far down a text of many short lines")
+        << QStringLiteral("123 45-6\n").repeated(1500) << 700 * 9 + 3
+        << "Right | Ctrl+Right | End | Home | Left | Ctrl+Left | Ctrl+Shift+Right";
+    QStringList longerLines(60, QStringLiteral("123 45-6 ").repeated(170));
+    QTest::newRow("a line far down a text of lines longer than half the stretch")
+        << longerLines.join(u'\n') << 40 * 1531 + 700
+        << "Right | Ctrl+Right | Home | Ctrl+Right | Left | Ctrl+Left | Ctrl+Shift+Right";
+    // Thousands of zero-width characters draw nothing between the two
+    // digits around them.
+    const QString zeroWidth = u'1' + QString(5000, QChar(0x200B)) + u'2';
+    QTest::newRow("thousands of zero-width spaces between two digits")
+        << zeroWidth << int(zeroWidth.size()) << "Ctrl+Home | End | Home | Ctrl+End | Left";
 }
 
 void TestLongText::actionsWorkAsOnTheWholeText() {
@@ -377,7 +601,7 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
     QVERIFY(form.activate());
     NumberField* field = form.field;
     QPlainTextEdit reference;
-    setUpLikeTheField(reference, *field);
+    setUpLikeTheField(reference, form);
     reference.setPlainText(text);
     field->setText(text);
     field->select(start, start);
@@ -391,6 +615,11 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
     if (primary)
         clipboard->setText(QStringLiteral("0"), QClipboard::Selection);
 
+    PictureLog pictures(field->textArea(), reference.viewport());
+    pictures.compare(0, QStringLiteral("at the start"));
+    // In a row known to part from Qt's box in its positions, where it first does.
+    const char* positionsOpen = whyOpen(kPositionsOpen);
+    QString positions;
     QStringList done;
     for (const QString& step : steps.split(QStringLiteral(" | "))) {
         done += step;
@@ -416,7 +645,20 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
         if (primary)
             clipboard->setText(primaryBefore, QClipboard::Selection);
         act(&reference, step);
+        if (qEnvironmentVariableIsSet("TRACE")) {
+            const QRect drawn =
+                field->cursorRect().translated(field->textArea()->mapFrom(field, QPoint()));
+            qInfo("%s: the box scrolled to %d of 0..%d, its cursor drawn at %d,%d; the field's "
+                  "at %d,%d",
+                  qPrintable(step), reference.horizontalScrollBar()->value(),
+                  reference.horizontalScrollBar()->maximum(), reference.cursorRect().x(),
+                  reference.cursorRect().y(), drawn.x(), drawn.y());
+        }
         const QString difference = differenceFrom(reference, *field);
+        if (!difference.isEmpty() && positionsOpen != nullptr) {
+            positions = difference + u' ' + where;
+            break;
+        }
         QVERIFY2(difference.isEmpty(), qPrintable(difference + u' ' + where));
         QVERIFY2(fieldClipboard == clipboard->text(),
                  qPrintable(QStringLiteral("the clipboard holds %1 characters, not %2 ")
@@ -440,7 +682,15 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
                     !field->textAt(edge, 1)[0].isLowSurrogate(),
                 qPrintable(QStringLiteral("the stretch's edge %1 is inside a pair ").arg(edge) +
                            where));
+        pictures.compare(int(done.size()), where);
     }
+    if (positionsOpen != nullptr) {
+        if (!positions.isEmpty())
+            qInfo("%s", qPrintable(positions));
+        QEXPECT_FAIL("", positionsOpen, Abort);
+        QVERIFY2(positions.isEmpty(), qPrintable(positions));
+    }
+    verifyPictures(pictures.firstDifference());
 }
 
 void TestLongText::doubleClickSelectsTheWholeWord() {
@@ -573,10 +823,13 @@ void TestLongText::viewStaysAsInQtsBox() {
     QVERIFY(form.activate());
     NumberField* field = form.field;
     QPlainTextEdit reference;
-    setUpLikeTheField(reference, *field);
+    setUpLikeTheField(reference, form);
     reference.setPlainText(text);
     field->setText(text);
     QGuiApplication::clipboard()->setText(QStringLiteral("0"));
+    // The pictures from the first step on: the field starts with the cursor
+    // at the end, the box at the start.
+    PictureLog pictures(field->textArea(), reference.viewport());
 
     QStringList done;
     for (const QString& step : steps.split(QStringLiteral(" | "))) {
@@ -613,7 +866,10 @@ void TestLongText::viewStaysAsInQtsBox() {
                                 .arg(drawn.x())
                                 .arg(reference.cursorRect().x())
                                 .arg(done.join(QStringLiteral(" | ")))));
+        pictures.compare(int(done.size()),
+                         QStringLiteral("after ") + done.join(QStringLiteral(" | ")));
     }
+    verifyPictures(pictures.firstDifference());
 }
 
 void TestLongText::boxHoldsOnlyAStretch() {
