@@ -257,7 +257,6 @@ const KnownOpen kPicturesOpen[] = {
     {"actionsWorkAsOnTheWholeText", "typing over a selection past the stretch", kScrollRange},
     {"actionsWorkAsOnTheWholeText", "select all, type, undo", kSelectAll},
     {"actionsWorkAsOnTheWholeText", "a double click on a long word, typed over", kDoubleClick},
-    {"actionsWorkAsOnTheWholeText", "the page keys go to the other line", kNextLine},
     {"actionsWorkAsOnTheWholeText", "the page keys select to the other line", kNextLine},
     {"actionsWorkAsOnTheWholeText", "the menu's commands", kSelectAll},
     {"actionsWorkAsOnTheWholeText", "surrogate pairs at the stretch's edges", kScrollRange},
@@ -265,30 +264,8 @@ const KnownOpen kPicturesOpen[] = {
      kEditBeforeStretch},
     {"actionsWorkAsOnTheWholeText", "a screen reader's replace around the cursor, held whole",
      kReaderEdit},
-    {"actionsWorkAsOnTheWholeText", "a character of thousands of marks", kScrollRange},
     {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kRightToLeft},
     {"actionsWorkAsOnTheWholeText", "a double click on a long word in a long text", kDoubleClick},
-    {"actionsWorkAsOnTheWholeText", "a triple click on a long line", kTopMargin},
-    // From the start; at Ctrl+End kScrollRange too: the cursor at the right
-    // edge where Qt's box centres it.
-    {"actionsWorkAsOnTheWholeText", "the end of a short last line after a long one", kTopMargin},
-    {"actionsWorkAsOnTheWholeText", "the end of a long first line before a short one", kNextLine},
-    // From the start, with the next line's strip blank; at End kScrollRange.
-    {"actionsWorkAsOnTheWholeText", "the next line's strip, lines longer than the stretch",
-     kTopMargin},
-    {"actionsWorkAsOnTheWholeText", "a line far down a text of lines longer than half the stretch",
-     kNextLine},
-    {"actionsWorkAsOnTheWholeText", "thousands of zero-width spaces between two digits",
-     kZeroWidth},
-};
-
-// Rows whose texts, cursors or selections cannot match Qt's box's yet.
-const KnownOpen kPositionsOpen[] = {
-    // After Ctrl+End the field draws the cursor at the right edge, Qt's box
-    // in the middle: the double click 10 px from the left edge takes
-    // another word.
-    {"actionsWorkAsOnTheWholeText", "a double click where the view of a short last line ends",
-     kScrollRange},
 };
 
 // Why this row is known to differ, by `list`, or nullptr.
@@ -617,9 +594,6 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
 
     PictureLog pictures(field->textArea(), reference.viewport());
     pictures.compare(0, QStringLiteral("at the start"));
-    // In a row known to part from Qt's box in its positions, where it first does.
-    const char* positionsOpen = whyOpen(kPositionsOpen);
-    QString positions;
     QStringList done;
     for (const QString& step : steps.split(QStringLiteral(" | "))) {
         done += step;
@@ -655,10 +629,6 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
                   reference.cursorRect().y(), drawn.x(), drawn.y());
         }
         const QString difference = differenceFrom(reference, *field);
-        if (!difference.isEmpty() && positionsOpen != nullptr) {
-            positions = difference + u' ' + where;
-            break;
-        }
         QVERIFY2(difference.isEmpty(), qPrintable(difference + u' ' + where));
         QVERIFY2(fieldClipboard == clipboard->text(),
                  qPrintable(QStringLiteral("the clipboard holds %1 characters, not %2 ")
@@ -683,12 +653,6 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
                 qPrintable(QStringLiteral("the stretch's edge %1 is inside a pair ").arg(edge) +
                            where));
         pictures.compare(int(done.size()), where);
-    }
-    if (positionsOpen != nullptr) {
-        if (!positions.isEmpty())
-            qInfo("%s", qPrintable(positions));
-        QEXPECT_FAIL("", positionsOpen, Abort);
-        QVERIFY2(positions.isEmpty(), qPrintable(positions));
     }
     verifyPictures(pictures.firstDifference());
 }
