@@ -72,6 +72,21 @@ EditCommands::EditCommands(TextStretch& stretch, QObject* parent)
     : QObject(parent)
     , m_stretch(stretch) {}
 
+void EditCommands::keyArrives(const QKeyEvent& event) {
+    // Qt's box brings its cursor into view after every key it takes, but
+    // not for a modifier alone.
+    switch (event.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_Meta:
+    case Qt::Key_AltGr:
+        return;
+    default:
+        m_stretch.keyArrives();
+    }
+}
+
 bool EditCommands::handleKey(QKeyEvent* event) {
     if (event->matches(QKeySequence::Undo)) {
         m_stretch.undo();
@@ -269,7 +284,8 @@ bool EditCommands::extendClickSelection(bool wholeLine) {
         start = runStart(text, start + 1);
     if (pastEnd)
         stop = runEnd(text, stop - 1);
-    m_stretch.select(start, stop);
+    // A double click leaves Qt's box's view where it was.
+    m_stretch.selectKeepingView(start, stop);
     return true;
 }
 

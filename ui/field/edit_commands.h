@@ -34,6 +34,8 @@ public:
     // holds only a stretch, only keys from a list are: the others are worked
     // out on the whole text, or refused (and ignored).
     bool handleKey(QKeyEvent* event);
+    // Before any key acts.
+    void keyArrives(const QKeyEvent& event);
     // After the box has taken a word (a double click) or a line (a triple
     // click): takes the rest of it past the stretch. False when there was none.
     bool extendClickSelection(bool wholeLine);

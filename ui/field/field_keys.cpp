@@ -40,6 +40,7 @@ FieldText::Edit FieldKeys::historySource(const QKeyEvent& event) {
 }
 
 void FieldKeys::keyPress(QKeyEvent* event) {
+    m_commands.keyArrives(*event);
     const int key = event->key();
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -79,6 +80,7 @@ void FieldKeys::keyPress(QKeyEvent* event) {
 }
 
 void FieldKeys::inputMethod(QInputMethodEvent* event) {
+    m_commands.keyArrives(QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier));
     // What an input method commits is typing too, and passes the same filter.
     const TypedText filtered = filterTyped(event->commitString());
     if (filtered.dropped == 0) {

@@ -152,6 +152,15 @@ void TextStretch::takeCursor() {
     if (m_showing)
         return;
     const QTextCursor cursor = m_edit->textCursor();
+    if (m_viewKept) {
+        const auto inBox = [this](qsizetype at) {
+            return m_head + static_cast<int>(std::clamp<qsizetype>(at - m_start, 0, m_length));
+        };
+        if (cursor.position() == inBox(m_text.cursor()) &&
+            cursor.anchor() == inBox(m_text.anchor()))
+            return; // as it was set
+        m_viewKept = false; // moved in the box: a click
+    }
     qsizetype anchor = textPosition(cursor.anchor());
     // An anchor past the stretch is drawn at its edge, and stays where it is
     // for as long as the box keeps a selection from that edge.
@@ -178,11 +187,41 @@ void TextStretch::select(qsizetype anchor, qsizetype position) {
 }
 
 void TextStretch::selectAll() {
-    // As the box does it: the anchor at the start, the cursor at the end.
+    // As the box does it: the anchor at the start, the cursor at the end,
+    // the view where it was.
     if (holdsWholeText())
         m_edit->selectAll();
     else
-        select(0, m_text.size());
+        selectKeepingView(0, m_text.size());
+}
+
+void TextStretch::selectKeepingView(qsizetype anchor, qsizetype position) {
+    m_text.select(anchor, position);
+    // The box draws what it holds of the selection; its cursor stays at an
+    // edge of its stretch, out of view, as long as the text's is past it.
+    const auto inBox = [this](qsizetype at) {
+        return m_head + static_cast<int>(std::clamp<qsizetype>(at - m_start, 0, m_length));
+    };
+    QScrollBar* across = m_edit->horizontalScrollBar();
+    QScrollBar* down = m_edit->verticalScrollBar();
+    const int x = across->value();
+    const int y = down->value();
+    m_showing = true;
+    QTextCursor cursor(m_edit->document());
+    cursor.setPosition(inBox(m_text.anchor()));
+    cursor.setPosition(inBox(m_text.cursor()), QTextCursor::KeepAnchor);
+    m_edit->setTextCursor(cursor);
+    m_showing = false;
+    down->setValue(y);
+    across->setValue(x);
+    m_viewKept = true;
+}
+
+void TextStretch::keyArrives() {
+    if (!m_viewKept)
+        return;
+    m_viewKept = false;
+    show(anchor(), position(), Scroll::AsQt);
 }
 
 void TextStretch::replace(qsizetype start, qsizetype stop, const QString& with) {
@@ -208,7 +247,8 @@ void TextStretch::replaceFromOutside(qsizetype start, qsizetype stop, const QStr
     const qsizetype position = moved(this->position());
     m_text.replace(start, stop, {}, FieldText::Edit::Command);
     m_text.replace(start, start, inserted, FieldText::Edit::Typing);
-    show(anchor, position, Scroll::ToCursor, start);
+    // Qt's box makes it with a cursor of the reader's own: its view stays.
+    show(anchor, position, Scroll::AsQt);
 }
 
 Qt::LayoutDirection TextStretch::lineDirection(qsizetype position) const {
@@ -487,8 +527,16 @@ std::optional<qreal> TextStretch::documentWidth() {
 }
 
 void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsizetype keep) {
-    const Arrangement a = arrange(position);
+    // Where Qt's box's view is: the box's, less what lies left of the box's
+    // own left; and its top line, while the box holds the text whole.
     QScrollBar* bar = m_edit->horizontalScrollBar();
+    const bool placed = !m_cutStart || m_indent.has_value();
+    const qreal qtScroll = bar->value() + m_left;
+    const bool wasWhole = holdsWholeText();
+    const int top = m_edit->verticalScrollBar()->value();
+    if (scroll == Scroll::AsQt && !placed)
+        scroll = Scroll::Keep;
+    const Arrangement a = arrange(position);
     const int cursorX = m_edit->cursorRect().left();
     // The text before `keep` is as it was: it stays where it is drawn, as in
     // Qt's box, whose view keeps its place through an edit.
@@ -583,6 +631,11 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
     // changed.
     if (scroll == Scroll::Keep)
         bar->setValue(bar->value() + m_edit->cursorRect().left() - cursorX);
+    if (scroll == Scroll::AsQt) {
+        if (wasWhole && holdsWholeText())
+            m_edit->verticalScrollBar()->setValue(top);
+        bar->setValue(static_cast<int>(qtScroll - a.left));
+    }
 }
 
 qsizetype TextStretch::cursorLineStart() const {
@@ -600,6 +653,8 @@ qsizetype TextStretch::lineStartInStretch(qsizetype position) const {
 }
 
 void TextStretch::follow() {
+    if (m_viewKept)
+        return; // until a key or a click
     const qsizetype size = m_text.size();
     const qsizetype cursor = m_text.cursor();
     const TextBuffer& text = m_text.buffer();

@@ -72,6 +72,13 @@ public:
     // the range goes as one step, the text comes in as typing, and the
     // cursor and anchor move only with the text around them.
     void replaceFromOutside(qsizetype start, qsizetype stop, const QString& with);
+    // Selects as Qt's box does without moving its view (Select All, a double
+    // click): the cursor may end up out of view, past the stretch, until a
+    // key comes.
+    void selectKeepingView(qsizetype anchor, qsizetype position);
+    // A key is about to act: from a kept view, the stretch goes back around
+    // the cursor, the view still where Qt's box has it.
+    void keyArrives();
     // Whether the edit box can take the cursor to `position` by itself: within
     // the stretch, and not at an edge past which the text goes on.
     bool reachable(qsizetype position) const;
@@ -102,7 +109,11 @@ public:
     };
 
 private:
-    enum class Scroll { ToCursor, Keep };
+    // How the view scrolls when the box is given a new stretch: to the
+    // cursor, as the box brings it into view; keeping the text where it is
+    // drawn; or keeping the scroll value Qt's box would have, as it does
+    // where it leaves the view alone.
+    enum class Scroll { ToCursor, Keep, AsQt };
 
     // What the box is given: the stretch, what comes before it in the box,
     // and the piece of the next line after it.
@@ -183,6 +194,7 @@ private:
     bool m_widthSet = false;       // the box's document has a width of the field's
     bool m_changed = false;        // the box changed the text since it was last given
     bool m_linesChanged = false;   // and put in or took out a line break
+    bool m_viewKept = false;       // the cursor may be past the stretch, out of view
     std::optional<LinePlace> m_place;
     std::optional<TextWidths> m_widths;
     WidestLines m_widestLines;

@@ -255,15 +255,9 @@ const KnownOpen kPicturesOpen[] = {
     {"keysWorkAsOnTheWholeText", "runs of every kind", kTopMargin},                  // from key 1
     {"keysWorkAsOnTheWholeText", "runs of every kind, another session", kSelectAll}, // key 8
     {"actionsWorkAsOnTheWholeText", "typing over a selection past the stretch", kScrollRange},
-    {"actionsWorkAsOnTheWholeText", "select all, type, undo", kSelectAll},
-    {"actionsWorkAsOnTheWholeText", "a double click on a long word, typed over", kDoubleClick},
     {"actionsWorkAsOnTheWholeText", "the page keys select to the other line", kNextLine},
     {"actionsWorkAsOnTheWholeText", "the menu's commands", kSelectAll},
     {"actionsWorkAsOnTheWholeText", "surrogate pairs at the stretch's edges", kScrollRange},
-    {"actionsWorkAsOnTheWholeText", "a screen reader's replace, its end before its start",
-     kEditBeforeStretch},
-    {"actionsWorkAsOnTheWholeText", "a screen reader's replace around the cursor, held whole",
-     kReaderEdit},
     {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kRightToLeft},
     {"actionsWorkAsOnTheWholeText", "a double click on a long word in a long text", kDoubleClick},
 };
