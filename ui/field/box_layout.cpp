@@ -6,8 +6,6 @@ BoxLayout::BoxLayout(QTextDocument* document)
     : QPlainTextDocumentLayout(document) {}
 
 void BoxLayout::setDocumentWidth(std::optional<qreal> width) {
-    if (width == m_width)
-        return;
     m_width = width;
     emit documentSizeChanged(documentSize()); // the box sets its scroll bars again
 }

@@ -18,7 +18,9 @@ class BoxLayout : public QPlainTextDocumentLayout {
 public:
     explicit BoxLayout(QTextDocument* document);
 
-    // The document's width; none for the width of what the box holds.
+    // The document's width; none for the width of what the box holds. The
+    // box sets its scroll bars' ranges again at once, also when it is the
+    // same: the box may not have done so yet for a new text.
     void setDocumentWidth(std::optional<qreal> width);
     QSizeF documentSize() const override;
 

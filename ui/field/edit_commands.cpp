@@ -73,8 +73,10 @@ EditCommands::EditCommands(TextStretch& stretch, QObject* parent)
     , m_stretch(stretch) {}
 
 void EditCommands::keyArrives(const QKeyEvent& event) {
-    // Qt's box brings its cursor into view after every key it takes, but
-    // not for a modifier alone.
+    // Qt's box brings its cursor into view after every key it takes but
+    // Select All and Copy, and not for a modifier alone.
+    if (event.matches(QKeySequence::SelectAll) || event.matches(QKeySequence::Copy))
+        return;
     switch (event.key()) {
     case Qt::Key_Shift:
     case Qt::Key_Control:

@@ -153,22 +153,28 @@ void TextStretch::takeCursor() {
         return;
     const QTextCursor cursor = m_edit->textCursor();
     if (m_viewKept) {
-        const auto inBox = [this](qsizetype at) {
-            return m_head + static_cast<int>(std::clamp<qsizetype>(at - m_start, 0, m_length));
-        };
-        if (cursor.position() == inBox(m_text.cursor()) &&
-            cursor.anchor() == inBox(m_text.anchor()))
+        if (cursor.position() == boxPlace(m_text.cursor()) &&
+            cursor.anchor() == boxPlace(m_text.anchor()))
             return; // as it was set
         m_viewKept = false; // moved in the box: a click
     }
     qsizetype anchor = textPosition(cursor.anchor());
-    // An anchor past the stretch is drawn at its edge, and stays where it is
-    // for as long as the box keeps a selection from that edge.
+    // An anchor past what the box holds is drawn at its edge, and stays
+    // where it is for as long as the box keeps a selection from that edge.
     const qsizetype kept = m_text.anchor();
-    if ((kept < m_start || kept > end()) && cursor.hasSelection() &&
-        cursor.anchor() == m_head + (kept < m_start ? 0 : m_length))
+    if (cursor.hasSelection() && cursor.anchor() == boxPlace(kept))
         anchor = kept;
     m_text.select(anchor, textPosition(cursor.position()));
+}
+
+int TextStretch::boxPlace(qsizetype at) const {
+    if (at <= m_start)
+        return m_head;
+    if (at <= end() || m_tail == 0 || at < m_nextStart)
+        return m_head + static_cast<int>(at - m_start <= m_length ? at - m_start : m_length);
+    const int nextLength = m_tail - m_nextHead;
+    return m_head + static_cast<int>(m_length) + m_nextHead +
+           static_cast<int>(std::min<qsizetype>(at - m_nextStart, nextLength));
 }
 
 qsizetype TextStretch::textPosition(int boxPosition) const {
@@ -198,18 +204,15 @@ void TextStretch::selectAll() {
 void TextStretch::selectKeepingView(qsizetype anchor, qsizetype position) {
     m_text.select(anchor, position);
     // The box draws what it holds of the selection; its cursor stays at an
-    // edge of its stretch, out of view, as long as the text's is past it.
-    const auto inBox = [this](qsizetype at) {
-        return m_head + static_cast<int>(std::clamp<qsizetype>(at - m_start, 0, m_length));
-    };
+    // edge of what it holds, out of view, as long as the text's is past it.
     QScrollBar* across = m_edit->horizontalScrollBar();
     QScrollBar* down = m_edit->verticalScrollBar();
     const int x = across->value();
     const int y = down->value();
     m_showing = true;
     QTextCursor cursor(m_edit->document());
-    cursor.setPosition(inBox(m_text.anchor()));
-    cursor.setPosition(inBox(m_text.cursor()), QTextCursor::KeepAnchor);
+    cursor.setPosition(boxPlace(m_text.anchor()));
+    cursor.setPosition(boxPlace(m_text.cursor()), QTextCursor::KeepAnchor);
     m_edit->setTextCursor(cursor);
     m_showing = false;
     down->setValue(y);
@@ -540,7 +543,11 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
     const int cursorX = m_edit->cursorRect().left();
     // The text before `keep` is as it was: it stays where it is drawn, as in
     // Qt's box, whose view keeps its place through an edit.
-    const bool keepText = keep >= m_start && keep <= end() && keep >= a.start && keep <= a.stop;
+    // (on the line the box's cursor was on: a line break taken out or put
+    // in moves it).
+    const bool keepText = keep >= m_start && keep <= end() && keep >= a.start && keep <= a.stop &&
+                          m_edit->document()->findBlock(boxPosition(keep)).blockNumber() ==
+                              m_edit->textCursor().blockNumber();
     const int keptX = keepText ? drawnAt(keep) : 0;
 
     // The box's text: its own line break and blank, the stretch, the next
@@ -616,8 +623,7 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
     // the stretch drawn at its edge.
     m_text.select(anchor, position);
     QTextCursor cursor(document);
-    cursor.setPosition(head +
-                       static_cast<int>(std::clamp<qsizetype>(anchor - m_start, 0, m_length)));
+    cursor.setPosition(boxPlace(anchor));
     cursor.setPosition(boxPosition(position), QTextCursor::KeepAnchor);
     if (scroll == Scroll::ToCursor && !keepText)
         bar->setValue(0);

@@ -59,6 +59,9 @@ public:
     int boxPosition(qsizetype position) const;
     // Which position of the text a place in the box stands for.
     qsizetype textPosition(int boxPosition) const;
+    // The place in the box nearest to `position`: where the box draws it,
+    // or the edge of what it holds past which it lies.
+    int boxPlace(qsizetype position) const;
 
     qsizetype position() const;
     qsizetype anchor() const;

@@ -401,10 +401,19 @@ void TestLongText::keysWorkAsOnTheWholeText() {
         const QTextCursor expected = reference.textCursor();
         const QString where = QStringLiteral("after %1").arg(done.mid(done.size() - 8).join(u' '));
         if (qEnvironmentVariableIsSet("TRACE"))
-            qInfo("%s: field %lld %lld..%lld ref %d %d..%d len %lld/%lld", qPrintable(keyName(key)),
-                  field->cursorPosition(), field->selectionStart(), field->selectionEnd(),
-                  expected.position(), expected.selectionStart(), expected.selectionEnd(),
-                  field->text().size(), textOf(reference).size());
+            qInfo("%s: field %lld %lld..%lld ref %d %d..%d len %lld/%lld, ends %s, shown %lld+%lld",
+                  qPrintable(keyName(key)), field->cursorPosition(), field->selectionStart(),
+                  field->selectionEnd(), expected.position(), expected.selectionStart(),
+                  expected.selectionEnd(), field->text().size(), textOf(reference).size(),
+                  qPrintable(field->text().right(12).replace(u'\n', u'|')), field->shownStart(),
+                  field->shownLength());
+        if (qEnvironmentVariableIsSet("TRACE")) {
+            auto* box = qobject_cast<QPlainTextEdit*>(field->textArea()->parentWidget());
+            qInfo("  box top %d of 0..%d, blocks %d; ref top %d of 0..%d",
+                  box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum(),
+                  box->blockCount(), reference.verticalScrollBar()->value(),
+                  reference.verticalScrollBar()->maximum());
+        }
         const QString difference = differenceFrom(reference, *field);
         QVERIFY2(difference.isEmpty(), qPrintable(difference + u' ' + where));
         QVERIFY2(shownRoom(*field) < kBoxLimit, qPrintable(where));
