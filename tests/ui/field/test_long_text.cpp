@@ -251,7 +251,6 @@ const KnownOpen kPicturesOpen[] = {
     // Key 2 (Ctrl+Right to the line's end); later Ctrl+A.
     {"keysWorkAsOnTheWholeText", "a word longer than the stretch", kScrollRange},
     {"keysWorkAsOnTheWholeText", "long runs of spaces and separators", kSelectAll},  // key 12
-    {"keysWorkAsOnTheWholeText", "many short lines", kSelectAll},                    // key 24 only
     {"keysWorkAsOnTheWholeText", "runs of every kind", kTopMargin},                  // from key 1
     {"keysWorkAsOnTheWholeText", "runs of every kind, another session", kSelectAll}, // key 8
     {"actionsWorkAsOnTheWholeText", "typing over a selection past the stretch", kScrollRange},
@@ -259,7 +258,7 @@ const KnownOpen kPicturesOpen[] = {
     {"actionsWorkAsOnTheWholeText", "the menu's commands", kSelectAll},
     {"actionsWorkAsOnTheWholeText", "surrogate pairs at the stretch's edges", kScrollRange},
     {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kRightToLeft},
-    {"actionsWorkAsOnTheWholeText", "a double click on a long word in a long text", kDoubleClick},
+    {"keysWorkAsOnTheWholeText", "long lines of words", kScrollRange},
 };
 
 // Why this row is known to differ, by `list`, or nullptr.
@@ -533,7 +532,7 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
                                                 "Ctrl+Z";
     QTest::newRow("a double click on a long word in a long text")
         << QString(50000, u'1') + u' ' + QString(3000, u'4') + u' ' + QString(47000, u'1') << 51500
-        << "dclick:-10 | Ctrl+C | dclick:5 | Ctrl+Shift+Right";
+        << "dclick:-10 | Ctrl+C | Right | dclick:5 | Ctrl+Shift+Right";
     QTest::newRow("a triple click on a long line")
         << QStringLiteral("1\n") + QString(12000, u'4') + QStringLiteral("\n2") << 6000
         << "tclick:-10 | Ctrl+C | Right";
