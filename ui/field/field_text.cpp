@@ -77,6 +77,7 @@ void FieldText::setText(QStringView text) {
     m_log.clear();
     m_nonDigits = nonDigitsIn(text);
     m_rightToLeft = rightToLeftIn(text);
+    m_lineBreaks = text.count(u'\n');
     m_cursor = m_anchor = text.size();
 }
 
@@ -122,6 +123,9 @@ void FieldText::remove(qsizetype start, qsizetype stop) {
     m_origins.remove(start, length);
     m_nonDigits -= nonDigitsIn(removed);
     m_rightToLeft -= rightToLeftIn(removed);
+    m_lineBreaks -= removed.count(u'\n');
+    if (m_watcher)
+        m_watcher(removed, {});
 
     // A Backspace or a Delete takes one stretch of the store at a time, as
     // Qt's box does; a line break never merges, nor does a block's removal.
@@ -177,6 +181,9 @@ void FieldText::insert(qsizetype position, QStringView text, Edit edit) {
     m_origins.insert(position, runs);
     m_nonDigits += nonDigitsIn(text);
     m_rightToLeft += rightToLeftIn(text);
+    m_lineBreaks += text.count(u'\n');
+    if (m_watcher)
+        m_watcher({}, text);
 
     // The last line of it can merge with typing after it; what comes before
     // (up to its last line break) never does.
@@ -220,6 +227,9 @@ bool FieldText::undoRedo(bool undo) {
         m_origins.remove(command.position, command.length);
         m_nonDigits -= nonDigitsIn(command.text);
         m_rightToLeft -= rightToLeftIn(command.text);
+        m_lineBreaks -= command.text.count(u'\n');
+        if (m_watcher)
+            m_watcher(command.text, {});
         editPosition = command.position;
         editLength = 0;
     };
@@ -230,6 +240,9 @@ bool FieldText::undoRedo(bool undo) {
         m_origins.insert(command.position, command.origins);
         m_nonDigits += nonDigitsIn(command.text);
         m_rightToLeft += rightToLeftIn(command.text);
+        m_lineBreaks += command.text.count(u'\n');
+        if (m_watcher)
+            m_watcher({}, command.text);
         command.text.clear();
         command.text.squeeze();
         command.origins = {};

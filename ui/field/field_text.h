@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -54,6 +55,13 @@ public:
 
     // Whether any character of the text is written right to left.
     bool hasRightToLeft() const { return m_rightToLeft > 0; }
+    // How many line breaks the text holds.
+    qsizetype lineBreaks() const { return m_lineBreaks; }
+
+    // Told of each piece of text taken out or put in, after the change (not
+    // of a new text).
+    using Watcher = std::function<void(QStringView removed, QStringView added)>;
+    void setWatcher(Watcher watcher) { m_watcher = std::move(watcher); }
 
     // A new text, with nothing to undo; the cursor goes to its end.
     void setText(QStringView text);
@@ -109,6 +117,8 @@ private:
     qsizetype m_nonDigits = 0;
     qsizetype m_rightToLeft = 0; // characters written right to left
     qsizetype m_firstChange = 0;
+    qsizetype m_lineBreaks = 0;
+    Watcher m_watcher;
     quint64 m_revision = 0;
 };
 

@@ -102,7 +102,12 @@ qsizetype roomBetween(const TextBuffer& text, qsizetype from, qsizetype to, qsiz
 TextStretch::TextStretch(QPlainTextEdit* edit, FieldText& text)
     : QObject(edit)
     , m_edit(edit)
-    , m_text(text) {
+    , m_text(text)
+    , m_slack(2 * edit->document()->documentMargin()) {
+    m_text.setWatcher([this](QStringView removed, QStringView added) {
+        if (m_changing)
+            m_growth += pieceWidth(added) - pieceWidth(removed);
+    });
     // Undo works on the whole text; the box's own would only know stretches.
     m_edit->document()->setUndoRedoEnabled(false);
     new BoxIndent(m_edit->document());
@@ -131,8 +136,42 @@ QString TextStretch::boxText(qsizetype from, qsizetype length) const {
     return cursor.selectedText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
+TextStretch::LineChange::LineChange(TextStretch& stretch)
+    : m_stretch(stretch) {
+    m_stretch.m_growth = 0;
+    m_stretch.m_changing = true;
+}
+
+TextStretch::LineChange::~LineChange() {
+    TextStretch& s = m_stretch;
+    s.m_changing = false;
+    const bool severalLines = s.m_text.lineBreaks() > 0;
+    const qreal overhang = severalLines ? 0 : s.overhang(s.m_text.size());
+    if (!severalLines && s.m_severalLines)
+        s.m_slack.reset(); // Qt's box lays its one block out afresh
+    else if (!severalLines)
+        s.m_slack.changed(s.m_growth + overhang - s.m_lastOverhang);
+    s.m_lastOverhang = overhang;
+    s.m_severalLines = severalLines;
+}
+
+qreal TextStretch::pieceWidth(QStringView piece) {
+    if (piece.isEmpty())
+        return 0;
+    // Measured alone; a piece too long to measure at once only tells which
+    // way the line's width went.
+    constexpr qsizetype measured = qsizetype{1} << 16;
+    if (piece.size() > measured)
+        return static_cast<qreal>(piece.size()) * QFontMetricsF(font()).averageCharWidth();
+    const TextBuffer buffer(piece);
+    return widths().width(buffer, 0, buffer.size());
+}
+
 void TextStretch::setText(QStringView text) {
     m_text.setText(documentText(text));
+    m_slack.reset();
+    m_severalLines = m_text.lineBreaks() > 0;
+    m_lastOverhang = m_severalLines ? 0 : overhang(m_text.size());
     show(m_text.size(), m_text.size(), Scroll::ToCursor);
 }
 
@@ -229,8 +268,11 @@ void TextStretch::keyArrives() {
 
 void TextStretch::replace(qsizetype start, qsizetype stop, const QString& with) {
     // Only a paste puts text in here; the rest take it away.
-    m_text.replace(start, stop, with,
-                   with.isEmpty() ? FieldText::Edit::Command : FieldText::Edit::Paste);
+    {
+        const LineChange change(*this);
+        m_text.replace(start, stop, with,
+                       with.isEmpty() ? FieldText::Edit::Command : FieldText::Edit::Paste);
+    }
     show(start + with.size(), start + with.size(), Scroll::ToCursor, start);
 }
 
@@ -248,8 +290,14 @@ void TextStretch::replaceFromOutside(qsizetype start, qsizetype stop, const QStr
     };
     const qsizetype anchor = moved(this->anchor());
     const qsizetype position = moved(this->position());
-    m_text.replace(start, stop, {}, FieldText::Edit::Command);
-    m_text.replace(start, start, inserted, FieldText::Edit::Typing);
+    {
+        const LineChange change(*this);
+        m_text.replace(start, stop, {}, FieldText::Edit::Command);
+    }
+    {
+        const LineChange change(*this);
+        m_text.replace(start, start, inserted, FieldText::Edit::Typing);
+    }
     // Qt's box makes it with a cursor of the reader's own: its view stays.
     show(anchor, position, Scroll::AsQt);
 }
@@ -292,13 +340,19 @@ void TextStretch::undo() {
     // The text before the edit taken back is before both the cursor's old
     // place and its new one.
     const qsizetype before = position();
-    if (m_text.undo())
+    std::optional<LineChange> change(std::in_place, *this);
+    const bool undone = m_text.undo();
+    change.reset();
+    if (undone)
         show(m_text.cursor(), m_text.cursor(), Scroll::ToCursor, std::min(before, m_text.cursor()));
 }
 
 void TextStretch::redo() {
     const qsizetype before = position();
-    if (m_text.redo())
+    std::optional<LineChange> change(std::in_place, *this);
+    const bool redone = m_text.redo();
+    change.reset();
+    if (redone)
         show(m_text.cursor(), m_text.cursor(), Scroll::ToCursor, std::min(before, m_text.cursor()));
 }
 
@@ -371,7 +425,11 @@ void TextStretch::mirror(int position, int removed, int added) {
     const qsizetype line = lineStartInStretch(start);
     const bool sameLines =
         line >= 0 && !inserted.contains(u'\n') && !hasLineBreak(m_text.buffer(), start, stop);
-    m_text.replace(start, stop, inserted, single && selected ? FieldText::Edit::Command : m_source);
+    {
+        const LineChange change(*this);
+        m_text.replace(start, stop, inserted,
+                       single && selected ? FieldText::Edit::Command : m_source);
+    }
     if (!sameLines) {
         m_linesChanged = true; // the stretch is chosen again, and the width with it
         return;
@@ -506,16 +564,24 @@ std::optional<qreal> TextStretch::documentWidth() {
     // the text's widest line, as Qt's box has it once it has shown them.
     // A text held whole is the box's own.
     const TextBuffer& text = m_text.buffer();
-    if (holdsWholeText() || end() > text.size())
+    if (end() > text.size())
         return std::nullopt;
     const qreal margins = 2 * m_edit->document()->documentMargin();
     QTextDocument* document = m_edit->document();
     qreal widest = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        document->documentLayout()->blockBoundingRect(block); // laid out if it was not
+        // Laid out afresh: while the box tells of its edit, the edited
+        // block's layout is still the one from before.
+        block.layout()->clearLayout();
+        document->documentLayout()->blockBoundingRect(block);
         if (block.layout()->lineCount() > 0)
             widest = std::max(widest, block.layout()->lineAt(0).naturalTextWidth() + margins);
     }
+    // One line: as wide as Qt's box makes it, by its history of edits.
+    if (m_text.lineBreaks() == 0)
+        return m_cutEnd ? widest : widest - margins + m_slack.slack();
+    if (holdsWholeText())
+        return std::nullopt;
     const qsizetype lineEnd = ui::lineEnd(text, std::max(m_start, m_lineStart));
     if (m_cutEnd || (m_cutStart && !m_indent) || (m_lineStart == 0 && lineEnd == text.size()))
         return widest;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/field/field_text.h"
+#include "ui/field/line_slack.h"
 #include "ui/field/text_widths.h"
 #include "ui/field/widest_lines.h"
 
@@ -149,6 +150,20 @@ private:
     qreal overhang(qsizetype lineEnd) const;
     // The width the box's document is to have, if not its own.
     std::optional<qreal> documentWidth();
+    // Brackets one change of the text as Qt's box makes it (one edit, one
+    // undo), so that a text of one line's document width follows Qt's.
+    class LineChange {
+    public:
+        explicit LineChange(TextStretch& stretch);
+        ~LineChange();
+        LineChange(const LineChange&) = delete;
+        LineChange& operator=(const LineChange&) = delete;
+
+    private:
+        TextStretch& m_stretch;
+    };
+    // How wide a piece of text taken out or put in is.
+    qreal pieceWidth(QStringView piece);
     // The start of the line that `position`, in the stretch, is on, as far
     // as the stretch tells it; -1 when it does not.
     qsizetype lineStartInStretch(qsizetype position) const;
@@ -201,6 +216,11 @@ private:
     std::optional<LinePlace> m_place;
     std::optional<TextWidths> m_widths;
     WidestLines m_widestLines;
+    LineSlack m_slack;
+    qreal m_growth = 0;        // what the change under way made the line wider by
+    bool m_changing = false;   // a change is under way
+    qreal m_lastOverhang = 0;  // how far the line's last glyph reached past its advance
+    bool m_severalLines = false;
     FieldText::Edit m_source = FieldText::Edit::Command;
     int m_scopes = 0;
     bool m_showing = false; // the box is being given a stretch, not edited

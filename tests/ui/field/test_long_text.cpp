@@ -250,13 +250,9 @@ constexpr char kZeroWidth[] =
 const KnownOpen kPicturesOpen[] = {
     // Key 2 (Ctrl+Right to the line's end); later Ctrl+A.
     {"keysWorkAsOnTheWholeText", "a word longer than the stretch", kScrollRange},
-    {"keysWorkAsOnTheWholeText", "long runs of spaces and separators", kSelectAll},  // key 12
     {"keysWorkAsOnTheWholeText", "runs of every kind", kTopMargin},                  // from key 1
     {"keysWorkAsOnTheWholeText", "runs of every kind, another session", kSelectAll}, // key 8
-    {"actionsWorkAsOnTheWholeText", "typing over a selection past the stretch", kScrollRange},
     {"actionsWorkAsOnTheWholeText", "the page keys select to the other line", kNextLine},
-    {"actionsWorkAsOnTheWholeText", "the menu's commands", kSelectAll},
-    {"actionsWorkAsOnTheWholeText", "surrogate pairs at the stretch's edges", kScrollRange},
     {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kRightToLeft},
     {"keysWorkAsOnTheWholeText", "long lines of words", kScrollRange},
 };
@@ -408,10 +404,16 @@ void TestLongText::keysWorkAsOnTheWholeText() {
                   field->shownLength());
         if (qEnvironmentVariableIsSet("TRACE")) {
             auto* box = qobject_cast<QPlainTextEdit*>(field->textArea()->parentWidget());
-            qInfo("  box top %d of 0..%d, blocks %d; ref top %d of 0..%d",
+            qInfo("  box top %d of 0..%d, blocks %d, across %d of 0..%d (%.2f wide); ref top %d of "
+                  "0..%d, across %d of 0..%d (%.2f wide)",
                   box->verticalScrollBar()->value(), box->verticalScrollBar()->maximum(),
-                  box->blockCount(), reference.verticalScrollBar()->value(),
-                  reference.verticalScrollBar()->maximum());
+                  box->blockCount(), box->horizontalScrollBar()->value(),
+                  box->horizontalScrollBar()->maximum(),
+                  box->document()->documentLayout()->documentSize().width(),
+                  reference.verticalScrollBar()->value(), reference.verticalScrollBar()->maximum(),
+                  reference.horizontalScrollBar()->value(),
+                  reference.horizontalScrollBar()->maximum(),
+                  reference.document()->documentLayout()->documentSize().width());
         }
         const QString difference = differenceFrom(reference, *field);
         QVERIFY2(difference.isEmpty(), qPrintable(difference + u' ' + where));
