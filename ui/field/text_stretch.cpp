@@ -691,11 +691,18 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
     QTextCursor cursor(document);
     cursor.setPosition(boxPlace(anchor));
     cursor.setPosition(boxPosition(position), QTextCursor::KeepAnchor);
-    if (scroll == Scroll::ToCursor && !keepText)
+    // Where both the old stretch and the new one are drawn where Qt's box
+    // draws them, the view goes on from Qt's box's and is brought to the
+    // cursor by Qt's own rule; else from the text kept in place.
+    const bool fromQt = scroll == Scroll::ToCursor && placed && (!a.cutStart || a.indent);
+    if (scroll == Scroll::ToCursor && !fromQt && !keepText)
         bar->setValue(0);
     m_edit->setTextCursor(cursor);
     m_showing = false;
-    if (scroll == Scroll::ToCursor && keepText) {
+    if (fromQt) {
+        bar->setValue(static_cast<int>(qtScroll - a.left));
+        m_edit->ensureCursorVisible();
+    } else if (scroll == Scroll::ToCursor && keepText) {
         bar->setValue(bar->value() + drawnAt(keep) - keptX);
         m_edit->ensureCursorVisible(); // as the box does after its edit
     }

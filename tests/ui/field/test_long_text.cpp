@@ -85,6 +85,13 @@ QString pictureFolder() {
         .arg(QString::fromUtf8(QTest::currentTestFunction()), row);
 }
 
+// Gives the reference box `text` as the field takes a new text: the cursor
+// at its end, and the view with it.
+void setTextLikeTheField(QPlainTextEdit& reference, const QString& text) {
+    reference.setPlainText(text);
+    reference.moveCursor(QTextCursor::End);
+}
+
 struct Key {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
@@ -248,11 +255,8 @@ constexpr char kZeroWidth[] =
 // Each by the first divergence it meets; where a row meets more, they follow
 // in its comment (TRACE=1 writes the pictures of every step that differs).
 const KnownOpen kPicturesOpen[] = {
-    // Key 2 (Ctrl+Right to the line's end); later Ctrl+A.
-    {"keysWorkAsOnTheWholeText", "a word longer than the stretch", kScrollRange},
     {"keysWorkAsOnTheWholeText", "runs of every kind", kTopMargin},                  // from key 1
     {"keysWorkAsOnTheWholeText", "runs of every kind, another session", kSelectAll}, // key 8
-    {"actionsWorkAsOnTheWholeText", "the page keys select to the other line", kNextLine},
     {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kRightToLeft},
     {"keysWorkAsOnTheWholeText", "long lines of words", kScrollRange},
 };
@@ -370,7 +374,7 @@ void TestLongText::keysWorkAsOnTheWholeText() {
     NumberField* field = form.field;
     QPlainTextEdit reference;
     setUpLikeTheField(reference, form);
-    reference.setPlainText(text);
+    setTextLikeTheField(reference, text);
 
     // Something to paste: Qt 6.4's own edit box crashes on a paste from an
     // empty clipboard.
@@ -583,7 +587,7 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
     NumberField* field = form.field;
     QPlainTextEdit reference;
     setUpLikeTheField(reference, form);
-    reference.setPlainText(text);
+    setTextLikeTheField(reference, text);
     field->setText(text);
     field->select(start, start);
     QTextCursor cursor = reference.textCursor();
