@@ -7,12 +7,11 @@ void LineSlack::changed(qreal growth) {
     // after the edit: grown past it, the width is the line's and the
     // margins; shrunk below it, the line is measured again with 8 to spare;
     // as wide, nothing changes.
-    constexpr qreal remeasured = 8;
     const qreal left = m_slack - growth;
     if (left < m_margins)
         m_slack = m_margins;
     else if (left > m_margins)
-        m_slack = remeasured;
+        m_slack = kRemeasured;
     else
         m_slack = m_margins;
 }

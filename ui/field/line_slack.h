@@ -23,6 +23,8 @@ public:
     qreal slack() const { return m_slack; }
 
 private:
+    static constexpr qreal kRemeasured = 8;
+
     qreal m_margins;
     qreal m_slack;
 };

@@ -194,7 +194,7 @@ void TextStretch::takeCursor() {
     if (m_viewKept) {
         if (cursor.position() == boxPlace(m_text.cursor()) &&
             cursor.anchor() == boxPlace(m_text.anchor()))
-            return; // as it was set
+            return;         // as it was set
         m_viewKept = false; // moved in the box: a click
     }
     qsizetype anchor = textPosition(cursor.anchor());
@@ -209,21 +209,27 @@ void TextStretch::takeCursor() {
 int TextStretch::boxPlace(qsizetype at) const {
     if (at <= m_start)
         return m_head;
-    if (at <= end() || m_tail == 0 || at < m_nextStart)
-        return m_head + static_cast<int>(at - m_start <= m_length ? at - m_start : m_length);
-    const int nextLength = m_tail - m_nextHead;
-    return m_head + static_cast<int>(m_length) + m_nextHead +
-           static_cast<int>(std::min<qsizetype>(at - m_nextStart, nextLength));
+    if (at <= end())
+        return m_head + static_cast<int>(at - m_start);
+    const int stretchEnd = m_head + static_cast<int>(m_length);
+    const bool inNext = m_nextLength >= 0 && at >= m_nextStart;
+    if (inNext && at <= m_nextStart + m_nextLength)
+        return stretchEnd + m_nextHead + static_cast<int>(at - m_nextStart);
+    // Past all the box holds: after the box's own closing line break, out of
+    // view; else at the edge it lies past.
+    if (m_closing && at > (m_nextLength >= 0 ? m_nextStart + m_nextLength : end()))
+        return m_head + static_cast<int>(m_length) + m_tail;
+    return inNext ? stretchEnd + m_nextHead + static_cast<int>(m_nextLength) : stretchEnd;
 }
 
 qsizetype TextStretch::textPosition(int boxPosition) const {
     const qsizetype inStretch = boxPosition - m_head;
     if (inStretch <= 0)
         return m_start;
-    if (inStretch <= m_length)
-        return m_start + inStretch;
+    if (inStretch <= m_length || m_nextLength < 0)
+        return m_start + std::min(inStretch, m_length);
     // In the next line's piece, its blank counting as its start.
-    return m_nextStart + std::max<qsizetype>(0, inStretch - m_length - m_nextHead);
+    return m_nextStart + std::clamp<qsizetype>(inStretch - m_length - m_nextHead, 0, m_nextLength);
 }
 
 void TextStretch::select(qsizetype anchor, qsizetype position) {
@@ -385,6 +391,20 @@ void TextStretch::mirror(int position, int removed, int added) {
     // Qt may count the document's closing separator into the change; what
     // really changed is fixed by the lengths before and after.
     m_changed = true;
+    // An edit of a selection that ran on over the box's own characters after
+    // the stretch (its closing line break) took those too: the box is given
+    // its stretch again afterwards.
+    const qsizetype stretchEnd = m_head + m_length;
+    if (m_tail > 0 && position <= stretchEnd && position + removed > stretchEnd) {
+        // Qt may count the document's closing separator in, which lies past
+        // everything the box held.
+        const qsizetype held = stretchEnd + m_tail;
+        const qsizetype past = std::min<qsizetype>(position + removed, held) - stretchEnd;
+        m_tail -= static_cast<int>(past);
+        m_nextLength = -1;
+        m_closing = false;
+        m_linesChanged = true;
+    }
     const qsizetype length = boxLength();
     const qsizetype growth = length - m_length;
     qsizetype from = std::clamp<qsizetype>(position - m_head, 0, m_length);
@@ -578,8 +598,9 @@ std::optional<qreal> TextStretch::documentWidth() {
             widest = std::max(widest, block.layout()->lineAt(0).naturalTextWidth() + margins);
     }
     // One line: as wide as Qt's box makes it, by its history of edits.
-    if (m_text.lineBreaks() == 0)
+    if (m_text.lineBreaks() == 0) {
         return m_cutEnd ? widest : widest - margins + m_slack.slack();
+    }
     if (holdsWholeText())
         return std::nullopt;
     const qsizetype lineEnd = ui::lineEnd(text, std::max(m_start, m_lineStart));
@@ -634,6 +655,16 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
         nextHead = static_cast<int>(shown.size() - head - (a.stop - a.start));
         shown += m_text.mid(a.next->start, a.next->stop - a.next->start);
     }
+    // Where the text goes on past what the box holds, a line break of the
+    // box's own closes it: a selection running on is drawn over the last
+    // line's end, as in Qt's box, and a cursor past it is out of view.
+    // (Not where the last line held is cut: a cursor past it is out of view
+    // at that edge, and the text has no next line to draw in view.)
+    const TextBuffer& text = m_text.buffer();
+    const qsizetype held = a.next ? a.next->stop : a.stop;
+    const bool closing = held < text.size() && text.at(held) == u'\n';
+    if (closing)
+        shown += u'\n';
 
     m_showing = true;
     QTextDocument* document = m_edit->document();
@@ -672,6 +703,8 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
     m_head = head;
     m_nextHead = nextHead;
     m_nextStart = a.next ? a.next->start : end();
+    m_nextLength = a.next ? a.next->stop - a.next->start : -1;
+    m_closing = closing;
     m_tail = static_cast<int>(shown.size() - head - m_length);
     m_lineStart = a.lineStart;
     m_cutStart = a.cutStart;
@@ -739,7 +772,7 @@ void TextStretch::follow() {
     const TextBuffer& text = m_text.buffer();
     bool reshow = false;
     if (size <= kWholeText) {
-        reshow = !holdsWholeText();
+        reshow = !holdsWholeText() || m_linesChanged;
     } else {
         // Too much in the box; the cursor at an edge it cannot move past, or
         // so near a cut that the cut could come into view; on another line,

@@ -205,6 +205,8 @@ private:
     qsizetype m_lineStart = 0;   // of the line the stretch was chosen for
     qsizetype m_nextStart = 0;   // where the next line's piece starts in the text
     int m_nextHead = 0;          // the box's own characters before that piece
+    qsizetype m_nextLength = -1; // and how long it is; -1 for none
+    bool m_closing = false;      // a line break of the box's own closes it
     bool m_cutStart = false;
     bool m_cutEnd = false;
     std::optional<qreal> m_indent; // the blank before the stretch
@@ -217,9 +219,9 @@ private:
     std::optional<TextWidths> m_widths;
     WidestLines m_widestLines;
     LineSlack m_slack;
-    qreal m_growth = 0;        // what the change under way made the line wider by
-    bool m_changing = false;   // a change is under way
-    qreal m_lastOverhang = 0;  // how far the line's last glyph reached past its advance
+    qreal m_growth = 0;       // what the change under way made the line wider by
+    bool m_changing = false;  // a change is under way
+    qreal m_lastOverhang = 0; // how far the line's last glyph reached past its advance
     bool m_severalLines = false;
     FieldText::Edit m_source = FieldText::Edit::Command;
     int m_scopes = 0;

@@ -635,6 +635,10 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
                   qPrintable(step), reference.horizontalScrollBar()->value(),
                   reference.horizontalScrollBar()->maximum(), reference.cursorRect().x(),
                   reference.cursorRect().y(), drawn.x(), drawn.y());
+            auto* box = qobject_cast<QPlainTextEdit*>(field->textArea()->parentWidget());
+            qInfo("  the field's box scrolled to %d of 0..%d, %lld characters shown from %lld",
+                  box->horizontalScrollBar()->value(), box->horizontalScrollBar()->maximum(),
+                  field->shownLength(), field->shownStart());
         }
         const QString difference = differenceFrom(reference, *field);
         QVERIFY2(difference.isEmpty(), qPrintable(difference + u' ' + where));
