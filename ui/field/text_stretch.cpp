@@ -498,8 +498,27 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
     const qsizetype lineEnd = ui::lineEnd(text, position);
     // Never a part of a character at an edge, however many code units it
     // takes (a surrogate pair, a letter with thousands of marks).
-    const qsizetype back = clusterStart(text, stepBack(text, position, a.lineStart, kHalfStretch));
-    const qsizetype forward = clusterEnd(text, stepForward(text, position, size, kHalfStretch));
+    qsizetype from = position;
+    qsizetype to = position;
+    if (m_text.hasRightToLeft()) {
+        // What lies next to the cursor on screen is not what lies next to it
+        // in the text where a run that is not written left to right holds
+        // it: the run is reversed whole. So the stretch holds all of such a
+        // run, however long it is (up to kReach a side), and its
+        // surroundings.
+        const auto leftToRight = [&](qsizetype at) { return text.at(at).direction() == QChar::DirL; };
+        const qsizetype lineEnd = ui::lineEnd(text, position);
+        qsizetype runStart = position;
+        while (runStart > a.lineStart && position - runStart < kReach && !leftToRight(runStart - 1))
+            --runStart;
+        qsizetype runEnd = position;
+        while (runEnd < lineEnd && runEnd - position < kReach && !leftToRight(runEnd))
+            ++runEnd;
+        from = runStart;
+        to = runEnd;
+    }
+    const qsizetype back = clusterStart(text, stepBack(text, from, a.lineStart, kHalfStretch));
+    const qsizetype forward = clusterEnd(text, stepForward(text, to, size, kHalfStretch));
     const auto cutAt = [&](qsizetype at) {
         return at > 0 && at < size && text.at(at) != u'\n' && text.at(at - 1) != u'\n';
     };
@@ -644,6 +663,14 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
         shown += u'\n';
     if (a.indent)
         shown += QChar::ObjectReplacementCharacter;
+    // A piece that starts within a line written both ways starts with a mark
+    // of the way its line runs (the line's first strong character, left
+    // out), so that the words before and after a right-to-left run go where
+    // they go in the whole line.
+    const Qt::LayoutDirection direction =
+        a.cutStart && m_text.hasRightToLeft() ? lineDirection(a.start) : Qt::LayoutDirectionAuto;
+    if (direction != Qt::LayoutDirectionAuto)
+        shown += direction == Qt::RightToLeft ? QChar(0x200F) : QChar(0x200E);
     const int head = static_cast<int>(shown.size());
     shown += m_text.mid(a.start, a.stop - a.start);
     int nextHead = 0;
@@ -693,7 +720,7 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
             block.setBlockFormat(format);
         };
         if (a.cutStart)
-            setDirection(head, a.start);
+            setDirection(head, a.start); // also where no mark could be given
         if (a.next && a.next->start > 0 && m_text.at(a.next->start - 1) != u'\n')
             setDirection(nextAt, a.next->start);
     }
@@ -785,8 +812,11 @@ void TextStretch::follow() {
                  (m_cutEnd && roomBetween(text, cursor, end(), kMargin) < kMargin) ||
                  cursorLineStart() != m_lineStart || (m_tail > 0 && m_changed) || m_linesChanged;
     }
+    // A line break the box put in or took out may have brought text it did
+    // not hold next to the cursor (a Backspace at a line's start): the view
+    // is brought to the cursor as Qt's box brings it, from where it was.
     if (reshow)
-        show(anchor(), position(), Scroll::Keep);
+        show(anchor(), position(), m_linesChanged ? Scroll::ToCursor : Scroll::Keep);
 }
 
 bool TextStretch::reachable(qsizetype position) const {

@@ -40,15 +40,22 @@ using ui::NumberField;
 namespace {
 
 // Far more than the edit box is given of a long text at a time, counted in
-// characters that take room: zero-width ones come along as many as there are.
+// characters that take room: zero-width ones come along as many as there are,
+// and a run written right to left comes whole, up to 64 Ki a side.
 constexpr int kBoxLimit = 8192;
+constexpr int kRightToLeftLimit = 2 * 65536 + kBoxLimit;
 
-qsizetype shownRoom(const NumberField& field) {
+// Whether the box holds no more than it is ever given.
+bool holdsAStretch(const NumberField& field) {
     const QString shown = field.textAt(field.shownStart(), field.shownLength());
-    return std::count_if(shown.begin(), shown.end(), [](QChar c) {
+    const auto room = std::count_if(shown.begin(), shown.end(), [](QChar c) {
         return c.category() != QChar::Mark_NonSpacing && c.category() != QChar::Other_Format &&
                c.category() != QChar::Mark_Enclosing;
     });
+    const bool rightToLeft = std::any_of(shown.begin(), shown.end(), [](QChar c) {
+        return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
+    });
+    return room < (rightToLeft ? kRightToLeftLimit : kBoxLimit);
 }
 
 // Sets a bare edit box up as the field's own and shows it: its font, no wrap,
@@ -257,7 +264,6 @@ constexpr char kZeroWidth[] =
 const KnownOpen kPicturesOpen[] = {
     {"keysWorkAsOnTheWholeText", "runs of every kind", kTopMargin},                  // from key 1
     {"keysWorkAsOnTheWholeText", "runs of every kind, another session", kSelectAll}, // key 8
-    {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kRightToLeft},
     {"keysWorkAsOnTheWholeText", "long lines of words", kScrollRange},
 };
 
@@ -421,7 +427,7 @@ void TestLongText::keysWorkAsOnTheWholeText() {
         }
         const QString difference = differenceFrom(reference, *field);
         QVERIFY2(difference.isEmpty(), qPrintable(difference + u' ' + where));
-        QVERIFY2(shownRoom(*field) < kBoxLimit, qPrintable(where));
+        QVERIFY2(holdsAStretch(*field), qPrintable(where));
         pictures.compare(step + 1, QStringLiteral("after key %1, ").arg(step + 1) + where);
     }
     QCOMPARE(m_beeps, 0);
@@ -655,7 +661,7 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
                                     .arg(expected.size()) +
                                 where));
         }
-        QVERIFY2(shownRoom(*field) < kBoxLimit, qPrintable(where));
+        QVERIFY2(holdsAStretch(*field), qPrintable(where));
         // The stretch never cuts a surrogate pair.
         for (const qsizetype edge :
              {field->shownStart(), field->shownStart() + field->shownLength()})
@@ -855,7 +861,7 @@ void TestLongText::boxHoldsOnlyAStretch() {
     QVERIFY(form.activate());
     NumberField* field = form.field;
     const auto holdsStretch = [field] {
-        return shownRoom(*field) < kBoxLimit;
+        return holdsAStretch(*field);
     };
 
     const QString eights(20000, u'8');
