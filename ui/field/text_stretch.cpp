@@ -506,7 +506,9 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
         // it: the run is reversed whole. So the stretch holds all of such a
         // run, however long it is (up to kReach a side), and its
         // surroundings.
-        const auto leftToRight = [&](qsizetype at) { return text.at(at).direction() == QChar::DirL; };
+        const auto leftToRight = [&](qsizetype at) {
+            return text.at(at).direction() == QChar::DirL;
+        };
         const qsizetype lineEnd = ui::lineEnd(text, position);
         qsizetype runStart = position;
         while (runStart > a.lineStart && position - runStart < kReach && !leftToRight(runStart - 1))
@@ -797,26 +799,28 @@ void TextStretch::follow() {
     const qsizetype size = m_text.size();
     const qsizetype cursor = m_text.cursor();
     const TextBuffer& text = m_text.buffer();
-    bool reshow = false;
-    if (size <= kWholeText) {
-        reshow = !holdsWholeText() || m_linesChanged;
-    } else {
-        // Too much in the box; the cursor at an edge it cannot move past, or
-        // so near a cut that the cut could come into view; on another line,
-        // whose next line the box may not hold; or the next line's piece
-        // maybe changed.
-        reshow = m_length > std::max(kWholeText, m_shownLength) || cursor < m_start ||
-                 cursor > end() || (m_start > 0 && cursor == m_start) ||
-                 (end() < size && cursor == end()) ||
-                 (m_cutStart && roomBetween(text, m_start, cursor, kMargin) < kMargin) ||
-                 (m_cutEnd && roomBetween(text, cursor, end(), kMargin) < kMargin) ||
-                 cursorLineStart() != m_lineStart || (m_tail > 0 && m_changed) || m_linesChanged;
-    }
-    // A line break the box put in or took out may have brought text it did
-    // not hold next to the cursor (a Backspace at a line's start): the view
-    // is brought to the cursor as Qt's box brings it, from where it was.
-    if (reshow)
-        show(anchor(), position(), m_linesChanged ? Scroll::ToCursor : Scroll::Keep);
+    // Where the box's cursor went to an edge it cannot move past or to
+    // another line, or a line break the box put in or took out brought text
+    // it did not hold next to it (a Backspace at a line's start), the box
+    // brought it into view without the text around it: the view is brought
+    // to the cursor again, as Qt's box brings it, from where it was.
+    const bool moved = size <= kWholeText ? m_linesChanged
+                                          : cursor < m_start || cursor > end() ||
+                                                (m_start > 0 && cursor == m_start) ||
+                                                (end() < size && cursor == end()) ||
+                                                cursorLineStart() != m_lineStart || m_linesChanged;
+    // Else too much in the box; the cursor so near a cut that the cut could
+    // come into view; or the next line's piece maybe changed: the text in
+    // view stays where it is.
+    const bool stale =
+        size <= kWholeText
+            ? !holdsWholeText()
+            : m_length > std::max(kWholeText, m_shownLength) ||
+                  (m_cutStart && roomBetween(text, m_start, cursor, kMargin) < kMargin) ||
+                  (m_cutEnd && roomBetween(text, cursor, end(), kMargin) < kMargin) ||
+                  (m_tail > 0 && m_changed);
+    if (moved || stale)
+        show(anchor(), position(), moved ? Scroll::ToCursor : Scroll::Keep);
 }
 
 bool TextStretch::reachable(qsizetype position) const {

@@ -231,39 +231,19 @@ struct KnownOpen {
 // cursor x + offset - width / 2 (the cursor centred), which the bar clamps
 // to 0 .. document width - viewport width; else nothing. Select All and a
 // double click do not call it, nor does a screen reader's edit.
-constexpr char kSelectAll[] =
-    "Select All (Ctrl+A, the menu) leaves Qt's box's view where it was, the cursor out of view at "
-    "the end; the field scrolls to the cursor";
-constexpr char kDoubleClick[] =
-    "a double click leaves Qt's box's view where it was, the word's end and the cursor out of "
-    "view; the field scrolls to the cursor at the word's end";
-constexpr char kReaderEdit[] =
-    "a screen reader's edit leaves Qt's box's view where it was; the field scrolls to the cursor";
-constexpr char kEditBeforeStretch[] =
-    "an edit before the stretch that changes the line's width moves Qt's box's text by as much (4 "
-    "px here); the field's text stays where it was drawn";
 constexpr char kScrollRange[] =
-    "at a line's end the field scrolls as far as its stretch reaches, Qt's box as far as the "
-    "longest line does (natural width + 2 margins as laid out, + 8 once the longest line has "
-    "shrunk): the view is 4 px apart, or the cursor is at the edge where Qt centres it";
-constexpr char kTopMargin[] =
-    "the stretch starts in the cursor's line, which the box draws with the document's top margin: "
-    "2 px lower than Qt's box draws a later line";
-constexpr char kNextLine[] =
-    "the 5 px strip of the next line: the stretch cuts lines, so the field shows it blank or with "
-    "that line's text from its start, not as Qt's box aligns it";
-constexpr char kRightToLeft[] =
-    "Latin then Hebrew: at the line's end the field draws the cursor at the left edge, Qt's box at "
-    "the right";
-constexpr char kZeroWidth[] =
-    "the stretch holds only one of the two digits around 5,000 zero-width spaces: the field shows "
-    "2 (or 1) where Qt's box shows 12";
+    "in a text of several lines Qt's box scrolls over the widest line it has laid out so far (the "
+    "lines it has shown, the cursor's, the last ones), with the margins either side, or with 8 "
+    "pixels once that line has shrunk; the field scrolls over the whole text's widest line with "
+    "the margins either side";
 
 // Each by the first divergence it meets; where a row meets more, they follow
 // in its comment (TRACE=1 writes the pictures of every step that differs).
 const KnownOpen kPicturesOpen[] = {
-    {"keysWorkAsOnTheWholeText", "runs of every kind", kTopMargin},                  // from key 1
-    {"keysWorkAsOnTheWholeText", "runs of every kind, another session", kSelectAll}, // key 8
+    // From key 1 (Ctrl+Right to the end of a line no longer than the view
+    // can scroll over in Qt's box, which has laid out no wider line yet).
+    {"keysWorkAsOnTheWholeText", "runs of every kind", kScrollRange},
+    // From key 5 (Backspace shrank the widest line, then Shift+End).
     {"keysWorkAsOnTheWholeText", "long lines of words", kScrollRange},
 };
 
