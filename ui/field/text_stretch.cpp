@@ -156,7 +156,9 @@ TextStretch::LineChange::~LineChange() {
 }
 
 qreal TextStretch::pieceWidth(QStringView piece) {
-    if (piece.isEmpty())
+    // A piece with a line break makes or joins lines: the text's one line,
+    // if it is left one, is laid out afresh, whatever its width was.
+    if (piece.isEmpty() || piece.contains(u'\n'))
         return 0;
     // Measured alone; a piece too long to measure at once only tells which
     // way the line's width went.
