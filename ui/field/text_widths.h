@@ -8,6 +8,9 @@
 
 namespace ui {
 
+// The measured advances and kerning (text_widths.cpp).
+struct TextWidthTables;
+
 // How wide the pieces of a line of a numeric field's text are, to the bit, as
 // Qt's own edit box lays the line out (QTextLayout, one line holding the whole
 // line), without shaping the text: a line may be megabytes long and shaping
@@ -38,11 +41,11 @@ public:
     // looks back to where Qt's layout item around `from` begins (at most to
     // the start of the line or of the run of one script).
     qreal width(const TextBuffer& text, qsizetype from, qsizetype to) const;
-    // The whole line from `lineStart` to `lineEnd` (its end, before its "\n"
-    // or the end of the text): the x of its end, for the widest line.
-    qreal lineWidth(const TextBuffer& text, qsizetype lineStart, qsizetype lineEnd) const {
-        return width(text, lineStart, lineEnd);
-    }
+    // The width of the whole line from `lineStart` to `lineEnd` (its end,
+    // before its "\n" or the end of the text), as QTextLine::naturalTextWidth
+    // gives it: for the widest line. For a line written left to right, the x
+    // of its end.
+    qreal lineWidth(const TextBuffer& text, qsizetype lineStart, qsizetype lineEnd) const;
 
     // The first place between characters p in from..to whose width(from, p)
     // reaches `x`; `to` when none does. Where a piece of a line starts that is
@@ -54,9 +57,8 @@ public:
     qsizetype nearestTo(const TextBuffer& text, qsizetype from, qsizetype to, qreal x) const;
 
 private:
-    struct Tables;
     QFont m_font;
-    std::unique_ptr<Tables> m_tables; // filled lazily by the const measurements
+    std::unique_ptr<TextWidthTables> m_tables; // filled lazily by the const measurements
 };
 
 } // namespace ui
