@@ -87,6 +87,9 @@ QTextLayout* layOut(QTextLayout& layout, const QString& text, const QFont& font)
     layout.setFont(font);
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
+    // The direction Qt finds for itself, found once: Qt would look for it at
+    // every cursorToX, over the whole text up to its first letter.
+    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     layout.setTextOption(option);
     layout.beginLayout();
     layout.createLine();
@@ -145,7 +148,12 @@ struct TextWidthTables {
     std::int16_t naturalPair(char16_t a, char16_t b);
     std::int16_t measurePair(int script, char16_t a, char16_t b);
     int smallIndex(char16_t c);
-    int scriptClassOf(char16_t c) const { return classes[c]; }
+    // runScriptOf(c), from the tables for a simple character.
+    int runScript(char32_t c) {
+        if (c < 0x10000 && advance(char16_t(c)) >= 0)
+            return classes[c] == 0 ? -1 : int(kScripts[classes[c]]);
+        return runScriptOf(c);
+    }
 
     QFont font;
     QRawFont raw;
@@ -159,11 +167,16 @@ struct TextWidthTables {
     QHash<quint64, std::int16_t> otherPairs; // of units without a small index
     std::int64_t tabStop = 0;                // Qt's distance between tab stops, in 1/64 px
     // The last line laid out whole: found again by its text, so never stale.
+    // And the last item laid out (with what comes before it), for the same
+    // item measured again: a piece of a line, then the place in it.
     QTextLayout lastLine;
-    const QTextLayout& wholeLine(const QString& line) {
-        if (lastLine.text() != line || lastLine.lineCount() == 0)
-            layOut(lastLine, line, font);
-        return lastLine;
+    QTextLayout lastItem;
+    const QTextLayout& wholeLine(const QString& line) { return cached(lastLine, line); }
+    const QTextLayout& item(const QString& text) { return cached(lastItem, text); }
+    const QTextLayout& cached(QTextLayout& layout, const QString& text) {
+        if (layout.text() != text || layout.lineCount() == 0)
+            layOut(layout, text, font);
+        return layout;
     }
     static constexpr qsizetype kOtherPairsBound = 1 << 16;
 };
@@ -324,8 +337,10 @@ char32_t codePointAt(const TextBuffer& text, qsizetype position, qsizetype end) 
 // the run, and whether the last character was one that stands alone.
 class ItemWalk {
 public:
-    ItemWalk(const TextBuffer& text, qsizetype lineStart, qsizetype lineEnd, qsizetype from)
-        : m_text(text)
+    ItemWalk(TextWidthTables& tables, const TextBuffer& text, qsizetype lineStart,
+             qsizetype lineEnd, qsizetype from)
+        : m_tables(tables)
+        , m_text(text)
         , m_lineStart(lineStart)
         , m_lineEnd(lineEnd) {
         stateBefore(from);
@@ -343,7 +358,7 @@ public:
                                : codePointAt(m_text, position, m_lineEnd);
         const bool alone = breaksItems(c);
         starts = starts || alone;
-        const int script = c == 0 ? -1 : runScriptOf(c);
+        const int script = c == 0 ? -1 : m_tables.runScript(c);
         if (script >= 0 && script != m_script) {
             if (m_script >= 0)
                 starts = true;
@@ -366,6 +381,7 @@ public:
 private:
     void stateBefore(qsizetype from);
 
+    TextWidthTables& m_tables;
     const TextBuffer& m_text;
     qsizetype m_lineStart;
     qsizetype m_lineEnd;
@@ -397,7 +413,7 @@ void ItemWalk::stateBefore(qsizetype from) {
                 break;
             continue;
         }
-        const int script = runScriptOf(c);
+        const int script = m_tables.runScript(c);
         if (script < 0)
             continue;
         if (m_script < 0) {
@@ -431,8 +447,8 @@ namespace {
 // letter an item of its own.
 class ItemLayout {
 public:
-    ItemLayout(const TextBuffer& text, qsizetype itemStart, qsizetype itemEnd, qsizetype letterAt,
-               qsizetype lineEnd, const QFont& font)
+    ItemLayout(TextWidthTables& tables, const TextBuffer& text, qsizetype itemStart,
+               qsizetype itemEnd, qsizetype letterAt, qsizetype lineEnd)
         : m_itemStart(itemStart) {
         QString line;
         if (letterAt >= 0) {
@@ -442,15 +458,15 @@ public:
         }
         m_offset = line.size();
         line += text.mid(itemStart, itemEnd - itemStart);
-        layOut(m_layout, line, font);
-        m_origin = fixedX(m_layout, m_offset);
+        m_layout = &tables.item(line);
+        m_origin = fixedX(*m_layout, m_offset);
     }
     std::int64_t x(qsizetype position) const {
-        return fixedX(m_layout, m_offset + position - m_itemStart) - m_origin;
+        return fixedX(*m_layout, m_offset + position - m_itemStart) - m_origin;
     }
 
 private:
-    QTextLayout m_layout;
+    const QTextLayout* m_layout; // the tables' last item, while this lives
     qsizetype m_itemStart;
     qsizetype m_offset;
     std::int64_t m_origin;
@@ -503,6 +519,10 @@ private:
     const TextBuffer& m_text;
     qsizetype m_lineStart;
     qsizetype m_lineEnd;
+    // What laterScript() found last: no letter from m_laterFrom to m_laterAt.
+    qsizetype m_laterFrom = -1;
+    qsizetype m_laterAt = -1;
+    int m_laterScript = -1;
 };
 
 bool LineMeasure::rightToLeftLine() {
@@ -588,15 +608,22 @@ bool LineMeasure::plainSum(qsizetype from, qsizetype to, Goal& goal, std::int64_
 }
 
 int LineMeasure::laterScript(qsizetype from, qsizetype& letterAt) {
-    for (qsizetype j = from; j < m_lineEnd; ++j) {
-        const int script = runScriptOf(codePointAt(m_text, j, m_lineEnd));
-        if (script >= 0) {
-            letterAt = j;
-            return script;
+    // The first letter on from `from`; kept, for the items before it ask too.
+    if (m_laterFrom < 0 || from < m_laterFrom || (m_laterAt >= 0 && from > m_laterAt)) {
+        m_laterFrom = from;
+        m_laterAt = -1;
+        m_laterScript = -1;
+        for (qsizetype j = from; j < m_lineEnd; ++j) {
+            const int script = m_tables.runScript(codePointAt(m_text, j, m_lineEnd));
+            if (script >= 0) {
+                m_laterAt = j;
+                m_laterScript = script;
+                break;
+            }
         }
     }
-    letterAt = -1;
-    return -1;
+    letterAt = m_laterAt;
+    return m_laterScript;
 }
 
 qsizetype LineMeasure::searchItem(const ItemLayout& layout, qsizetype from, qsizetype to,
@@ -616,7 +643,7 @@ qsizetype LineMeasure::searchItem(const ItemLayout& layout, qsizetype from, qsiz
 }
 
 std::int64_t LineMeasure::walk(qsizetype from, qsizetype to, Goal& goal) {
-    ItemWalk items(m_text, m_lineStart, m_lineEnd, from);
+    ItemWalk items(m_tables, m_text, m_lineStart, m_lineEnd, from);
     std::int64_t sum = 0;
     std::int64_t lineX = -1; // the x of `from` in its line, once a tab needs it
     qsizetype position = from;
@@ -703,7 +730,7 @@ std::int64_t LineMeasure::walk(qsizetype from, qsizetype to, Goal& goal) {
             }
             sum += tab;
         } else {
-            const ItemLayout layout(m_text, itemStart, itemEnd, letterAt, m_lineEnd, m_tables.font);
+            const ItemLayout layout(m_tables, m_text, itemStart, itemEnd, letterAt, m_lineEnd);
             const std::int64_t start = layout.x(position);
             if (sum + layout.x(partEnd) - start >= goal.target) {
                 goal.found = searchItem(layout, position, partEnd, sum - start, goal.target);

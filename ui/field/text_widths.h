@@ -24,7 +24,8 @@ struct TextWidthTables;
 // depends on.
 //
 // All positions are indices into `text`; a line is a stretch without "\n".
-// The tables are filled as characters are met and have a fixed bound.
+// The tables are filled as characters are met and have a fixed bound; the
+// const calls fill them, so one TextWidths serves one thread.
 class TextWidths {
 public:
     explicit TextWidths(const QFont& font);
@@ -42,9 +43,11 @@ public:
     // the start of the line or of the run of one script).
     qreal width(const TextBuffer& text, qsizetype from, qsizetype to) const;
     // The width of the whole line from `lineStart` to `lineEnd` (its end,
-    // before its "\n" or the end of the text), as QTextLine::naturalTextWidth
-    // gives it: for the widest line. For a line written left to right, the x
-    // of its end.
+    // before its "\n" or the end of the text), for the widest line: the x of
+    // its end, or for a line with right-to-left text Qt's naturalTextWidth
+    // of it. (Qt's naturalTextWidth of a left-to-right line may differ from
+    // the x of its end by a glyph overhanging the end, such as a final "f",
+    // or a final soft hyphen, which it shows.)
     qreal lineWidth(const TextBuffer& text, qsizetype lineStart, qsizetype lineEnd) const;
 
     // The first place between characters p in from..to whose width(from, p)

@@ -65,6 +65,9 @@ struct Reference {
         layout.setFont(fieldFont());
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
+        // The direction Qt would find for itself, found once: Qt looks for it
+        // over the whole line at every cursorToX of a line without letters.
+        option.setTextDirection(line.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
         layout.setTextOption(option);
         layout.beginLayout();
         layout.createLine();
