@@ -150,6 +150,10 @@ void TestTextWidths::matchesQtsLayout_data() {
         << QStringLiteral(
                "👍🏽 1 👋🏿 2 AV👍🏽VA 🇺🇦 👩‍👩‍👧 ✌️ 1️⃣") +
                repeated(u"12👍🏽", 2000);
+    QTest::newRow("the benchmark's mixed text")
+        << repeated(u"12 e\u0301 AV\u200b7 👍🏽 fi Ж ", 20000);
+    QTest::newRow("the benchmark's kerned words")
+        << repeated(u"AVATAR Привет, мир. Tw-yo 12.5 ", 20000);
     QTest::newRow("other scripts")
         << QStringLiteral("漢字12AV ไทย 12 हिन्दी 3 ქართ ნ-V Հայ 4 𝐀𝐁 ℕ") + repeated(u"字.1", 3000);
     QTest::newRow("Hebrew after Latin") << QStringLiteral("abc שלום 123 עולם def 45-6 (AV) ש.");
