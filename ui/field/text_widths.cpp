@@ -655,9 +655,12 @@ std::int64_t LineMeasure::walk(qsizetype from, qsizetype to, Goal& goal) {
         qsizetype letterAt = items.letterAt();
         if (script < 0)
             script = laterScript(position, letterAt);
-        const auto found = std::find(kScripts.begin(), kScripts.end(), QChar::Script(script));
-        const int scriptClass =
-            script < 0 || found == kScripts.end() ? 0 : int(found - kScripts.begin());
+        // The item's script among those summed (a line with letters of any
+        // other script is laid out whole).
+        int scriptClass = 0;
+        for (int i = 1; i < kScriptCount; ++i)
+            if (script == int(kScripts[std::size_t(i)]))
+                scriptClass = i;
         std::int64_t partSum = 0;
         bool complex = false;
         qsizetype j = position;
