@@ -486,15 +486,7 @@ public:
     // The width from..to, or with a goal the first place it reaches that.
     std::int64_t measure(qsizetype from, qsizetype to, Goal& goal);
     // The whole line's width, as Qt's QTextLine::naturalTextWidth.
-    std::int64_t naturalWidth(qsizetype from, qsizetype to) {
-        if (rightToLeftLine()) {
-            const QTextLayout& layout =
-                m_tables.wholeLine(m_text.mid(m_lineStart, m_lineEnd - m_lineStart));
-            return std::llround(layout.lineAt(0).naturalTextWidth() * 64);
-        }
-        Goal none{std::numeric_limits<std::int64_t>::max()};
-        return measure(from, to, none);
-    }
+    std::int64_t naturalWidth(qsizetype from, qsizetype to);
 
 private:
     bool rightToLeftLine();
@@ -762,6 +754,36 @@ std::int64_t LineMeasure::measure(qsizetype from, qsizetype to, Goal& goal) {
     }
     goal.found = -1;
     return walk(from, to, goal);
+}
+
+std::int64_t LineMeasure::naturalWidth(qsizetype from, qsizetype to) {
+    if (rightToLeftLine()) {
+        const QTextLayout& layout =
+            m_tables.wholeLine(m_text.mid(m_lineStart, m_lineEnd - m_lineStart));
+        return std::llround(layout.lineAt(0).naturalTextWidth() * 64);
+    }
+    Goal none{std::numeric_limits<std::int64_t>::max()};
+    const std::int64_t end = measure(from, to, none);
+    if (to <= from)
+        return end;
+    // Qt's width of a line is the x of its end and what its last glyph
+    // overhangs it by (a final "f"), or the hyphen a final soft hyphen shows:
+    // taken from Qt's layout of the line's last characters, from the start
+    // of their item when it is near (so that the item is Qt's own), in their
+    // run's script.
+    const ItemWalk items(m_tables, m_text, m_lineStart, m_lineEnd, to);
+    const qsizetype tailStart =
+        std::max(items.itemStart(), clusterStart(m_text, std::max(from, to - 16)));
+    QString tail;
+    if (items.letterAt() >= 0) {
+        const qsizetype letter = items.letterAt();
+        tail = m_text.mid(letter, m_text.at(letter).isHighSurrogate() ? 2 : 1);
+        tail += QChar(0xfffc);
+    }
+    tail += m_text.mid(tailStart, to - tailStart);
+    const QTextLayout& layout = m_tables.item(tail);
+    return end + std::llround(layout.lineAt(0).naturalTextWidth() * 64) -
+           fixedX(layout, tail.size());
 }
 
 qreal TextWidths::width(const TextBuffer& text, qsizetype from, qsizetype to) const {

@@ -48,11 +48,10 @@ public:
     // kept), at Qt's cost.
     qreal width(const TextBuffer& text, qsizetype from, qsizetype to) const;
     // The width of the whole line from `lineStart` to `lineEnd` (its end,
-    // before its "\n" or the end of the text), for the widest line: the x of
-    // its end, or for a line with right-to-left text Qt's naturalTextWidth
-    // of it. (Qt's naturalTextWidth of a left-to-right line may differ from
-    // the x of its end by a glyph overhanging the end, such as a final "f",
-    // or a final soft hyphen, which it shows.)
+    // before its "\n" or the end of the text), as QTextLine::naturalTextWidth
+    // gives it, which the box's scroll range follows: the x of its end, and
+    // what its last glyph overhangs that by (a final "f") or the hyphen a
+    // final soft hyphen shows (its last characters laid out by Qt).
     qreal lineWidth(const TextBuffer& text, qsizetype lineStart, qsizetype lineEnd) const;
 
     // The first place between characters p in from..to whose width(from, p)

@@ -161,6 +161,9 @@ void TestTextWidths::matchesQtsLayout_data() {
     QTest::newRow("Latin then Hebrew words, 100,000 characters")
         << repeated(u"AV 12 ", 90000) + repeated(u"שלום עולם ", 1000);
     QTest::newRow("Arabic") << QStringLiteral("12 مرحبا 34 AV");
+    QTest::newRow("lines ending in overhanging glyphs, soft hyphens and spaces")
+        << QStringLiteral("AVf\nff\n1f\nA\u00ad\n12\u00ad\u00ad\n12345   \nf \nf\u200b\n"
+                          "\u0444f\nfi\nj\n1\t\n\t\n\u00ad\n\n7");
     QTest::newRow("tabs and control characters")
         << QStringLiteral("1\t2 AV\tVA\t\t3\u0001A\u007fV \u0085 \u00a0AV\u2003V");
     QTest::newRow("lines of different lengths") << repeated(u"A", 96999) + u'\n' +
@@ -232,14 +235,8 @@ void TestTextWidths::checkLine(const TextWidths& widths, const TextBuffer& text,
         return xs[at];
     };
 
-    // The x of the line's end; for a line with right-to-left text (which Qt
-    // lays out as a whole) Qt's own width of it.
-    const QString line = text.mid(start, length);
-    const bool wholeLine = std::any_of(line.begin(), line.end(), [](QChar c) {
-        return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
-    });
-    QCOMPARE(widths.lineWidth(text, start, end),
-             wholeLine ? reference.layout.lineAt(0).naturalTextWidth() : x(end));
+    // Qt's width of the line, which its box's scroll range follows.
+    QCOMPARE(widths.lineWidth(text, start, end), reference.layout.lineAt(0).naturalTextWidth());
     // From the line's start, to the bit.
     for (const qsizetype p : places) {
         const qreal measured = widths.width(text, start, p);
