@@ -4,8 +4,8 @@
 # line-by-line QPainter drawing, a whole press on the real window and its
 # breakdown (under Xvfb, then on the offscreen platform, then the drawing on
 # a screen scaled by two), memory over 10,000 presses (press_memory), a long
-# text in a field, and the start-up against a bare Qt window
-# (bench/startup.sh). Installs what is missing first, as scripts/test.sh does.
+# text in a field, the field's text widths over long lines, and the start-up
+# against a bare Qt window (bench/startup.sh). Installs what is missing first, as scripts/test.sh does.
 # Each part is headed by the machine's load average at its start, since the
 # figures depend on what else runs. Everything it prints is also kept in
 # build-bench/bench-results.txt. press_memory's limit broken, or the start-up
@@ -54,6 +54,10 @@ load() {
     echo "== Memory over 10,000 presses on the window, under Xvfb (limit: +5 % after the first 100)"
     load
     QT_QPA_PLATFORM=xcb "${xvfb[@]}" "$bin/press_memory" || echo "press_memory: FAILED"
+    echo
+    echo "== The field's text widths over long lines, offscreen"
+    load
+    QT_QPA_PLATFORM=offscreen "$bin/bench_text_widths" "${repeat[@]}"
     echo
     echo "== A long text in a field, under Xvfb: from this program's clipboard, then from xclip"
     load

@@ -2,9 +2,9 @@
 
 #include "ui/field/text_navigation.h"
 #include "ui/field/text_stretch.h"
+#include "ui/field/text_widths.h"
 
 #include <QClipboard>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -178,12 +178,12 @@ bool EditCommands::pageKey(const QKeyEvent* event) {
     const qsizetype targetEnd = down ? lineEnd(text, end + 1) : start - 1;
     // As the box's cursor, the field keeps where across the line it stood
     // for as long as it only moves up and down.
-    const QFontMetricsF metrics(m_stretch.font());
-    const qreal targetWidth = widthOf(metrics, text, targetStart, targetEnd, -1);
+    // Measured as the box lays the lines out (a few nanoseconds a character).
+    const TextWidths& widths = textWidths();
     const qreal x = m_pageColumn && m_pageColumn->position == position
                         ? m_pageColumn->x
-                        : widthOf(metrics, text, start, position, targetWidth);
-    const qsizetype target = nearestTo(metrics, text, x, targetStart, targetEnd);
+                        : widths.width(text, start, position);
+    const qsizetype target = widths.nearestTo(text, targetStart, targetEnd, x);
     m_pageColumn = PageColumn{target, x};
     m_stretch.select(select ? m_stretch.anchor() : target, target);
     if (select)
@@ -191,31 +191,11 @@ bool EditCommands::pageKey(const QKeyEvent* event) {
     return true;
 }
 
-qreal EditCommands::widthOf(const QFontMetricsF& metrics, const TextBuffer& text, qsizetype from,
-                            qsizetype to, qreal enough) {
-    // Measured a piece at a time, and no further than `enough` (when it is
-    // not negative): a line may be megabytes long.
-    constexpr qsizetype piece = 4096;
-    qreal sum = 0;
-    for (qsizetype at = from; at < to && (enough < 0 || sum <= enough); at += piece)
-        sum += metrics.horizontalAdvance(text.mid(at, std::min(piece, to - at)));
-    return sum;
-}
-
-qsizetype EditCommands::nearestTo(const QFontMetricsF& metrics, const TextBuffer& text, qreal x,
-                                  qsizetype from, qsizetype to) {
-    // The nearest place between characters (a surrogate pair being one).
-    qreal left = 0;
-    qsizetype at = from;
-    while (at < to) {
-        const qsizetype step = text.at(at).isHighSurrogate() && at + 1 < to ? 2 : 1;
-        const qreal right = left + metrics.horizontalAdvance(text.mid(at, step));
-        if (right > x)
-            return x - left <= right - x ? at : at + step;
-        left = right;
-        at += step;
-    }
-    return to;
+const TextWidths& EditCommands::textWidths() {
+    // Made anew only when the box's font changes.
+    if (!m_widths || m_widths->font() != m_stretch.font())
+        m_widths = std::make_unique<TextWidths>(m_stretch.font());
+    return *m_widths;
 }
 
 bool EditCommands::collapseKey(const QKeyEvent* event) {

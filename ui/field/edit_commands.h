@@ -4,9 +4,9 @@
 #include <QPoint>
 #include <QPointF>
 
+#include <memory>
 #include <optional>
 
-class QFontMetricsF;
 class QKeyEvent;
 class QMenu;
 class QMimeData;
@@ -17,6 +17,7 @@ namespace ui {
 
 class TextBuffer;
 class TextStretch;
+class TextWidths;
 
 // The numeric field's editing commands that work on its whole text rather
 // than on the stretch of it that its edit box holds: undo and redo, select
@@ -67,12 +68,8 @@ private:
     bool deleteKey(const QKeyEvent* event);
     bool pageKey(const QKeyEvent* event);
     static bool boxMayTake(const QKeyEvent& event);
-    // How wide from..to of `text` is, measured until it passes `enough`
-    // (unless that is negative), and the place in from..to nearest to `x`.
-    static qreal widthOf(const QFontMetricsF& metrics, const TextBuffer& text, qsizetype from,
-                         qsizetype to, qreal enough);
-    static qsizetype nearestTo(const QFontMetricsF& metrics, const TextBuffer& text, qreal x,
-                               qsizetype from, qsizetype to);
+    // The widths of the box's lines, as its layout gives them.
+    const TextWidths& textWidths();
     void selectLine(qsizetype position);
 
     struct WordClick {
@@ -91,6 +88,7 @@ private:
     TextStretch& m_stretch;
     std::optional<WordClick> m_wordClick;
     std::optional<PageColumn> m_pageColumn;
+    std::unique_ptr<TextWidths> m_widths; // for the page keys' columns
 };
 
 } // namespace ui

@@ -8,6 +8,9 @@
 
 namespace ui {
 
+// The measured advances and kerning (text_widths.cpp).
+struct TextWidthTables;
+
 // How wide the pieces of a line of a numeric field's text are, to the bit, as
 // Qt's own edit box lays the line out (QTextLayout, one line holding the whole
 // line), without shaping the text: a line may be megabytes long and shaping
@@ -21,7 +24,8 @@ namespace ui {
 // depends on.
 //
 // All positions are indices into `text`; a line is a stretch without "\n".
-// The tables are filled as characters are met and have a fixed bound.
+// The tables are filled as characters are met and have a fixed bound; the
+// const calls fill them, so one TextWidths serves one thread.
 class TextWidths {
 public:
     explicit TextWidths(const QFont& font);
@@ -33,30 +37,36 @@ public:
 
     // The x of position `to` less the x of position `from` on their line, as
     // QTextLine::cursorToX gives them (bit for bit). No line break may lie in
-    // between; both lie between characters (grapheme clusters). Costs a few
-    // nanoseconds a character of from..to; a range holding kerned pairs also
-    // looks back to where Qt's layout item around `from` begins (at most to
-    // the start of the line or of the run of one script).
+    // between; both lie between characters (grapheme clusters). Costs about
+    // 4 ns a character of from..to for digits and spaces, 7 ns for kerned
+    // words (a range holding kerned pairs also looks back to where Qt's item
+    // around `from` begins: at most to the start of the line or of the run of
+    // one script); each call also finds its line's ends and looks over the
+    // line for right-to-left text (a fraction of a nanosecond a character).
+    // A line with right-to-left text or letters of another script than
+    // Latin, Greek or Cyrillic is laid out by Qt whole (the last such line is
+    // kept), at Qt's cost.
     qreal width(const TextBuffer& text, qsizetype from, qsizetype to) const;
-    // The whole line from `lineStart` to `lineEnd` (its end, before its "\n"
-    // or the end of the text): the x of its end, for the widest line.
-    qreal lineWidth(const TextBuffer& text, qsizetype lineStart, qsizetype lineEnd) const {
-        return width(text, lineStart, lineEnd);
-    }
+    // The width of the whole line from `lineStart` to `lineEnd` (its end,
+    // before its "\n" or the end of the text), as QTextLine::naturalTextWidth
+    // gives it, which the box's scroll range follows: the x of its end, and
+    // what its last glyph overhangs that by (a final "f") or the hyphen a
+    // final soft hyphen shows (its last characters laid out by Qt).
+    qreal lineWidth(const TextBuffer& text, qsizetype lineStart, qsizetype lineEnd) const;
 
     // The first place between characters p in from..to whose width(from, p)
     // reaches `x`; `to` when none does. Where a piece of a line starts that is
-    // to be shown from `x` on.
+    // to be shown from `x` on. On a line laid out whole it tries every place
+    // in turn, each a QTextLine::cursorToX: keep from..to short there.
     qsizetype positionAt(const TextBuffer& text, qsizetype from, qsizetype to, qreal x) const;
     // The place between characters in from..to nearest to `x` measured from
-    // `from` (the left one of two as near), as QTextLine::xToCursor picks
-    // where a click or a page key lands.
+    // `from` (the left one of two as near): where Qt's box puts the cursor on
+    // the next line for Page Down.
     qsizetype nearestTo(const TextBuffer& text, qsizetype from, qsizetype to, qreal x) const;
 
 private:
-    struct Tables;
     QFont m_font;
-    std::unique_ptr<Tables> m_tables; // filled lazily by the const measurements
+    std::unique_ptr<TextWidthTables> m_tables; // filled lazily by the const measurements
 };
 
 } // namespace ui

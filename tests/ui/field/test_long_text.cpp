@@ -476,6 +476,14 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
     QTest::newRow("the page keys select to the other line")
         << twoLines << 3000
         << "Shift+PgDown | Shift+PgUp | Ctrl+End | Shift+PgUp | Backspace | Ctrl+Z";
+    // Kerned pairs and ligatures: the column is where the box's layout puts
+    // it, and the place nearest to it on the other line, not the first past it.
+    const QString kerned = QStringLiteral("AVfi T.").repeated(900).left(6000) + u'\n' +
+                           QStringLiteral("Wo-fl AV").repeated(700).left(5000);
+    QTest::newRow("the page keys over kerned text")
+        << kerned << 3001
+        << "PgDown | PgUp | Right | PgDown | PgUp | Left | Left | PgDown | Ctrl+End | PgUp | "
+           "Left | PgDown | Shift+PgUp";
     QTest::newRow("the page keys held whole")
         << QStringLiteral("5-5 5\n12\n345 6") << 3 << "PgDown | PgDown | PgUp | Shift+PgUp | PgUp";
     QTest::newRow("the menu's commands")
