@@ -53,6 +53,19 @@ bool takesRoom(QChar c) {
     }
 }
 
+// A place near `at` (going towards `limit`, back or on) just after a space,
+// where a piece of a line can start and be laid out as in its whole line:
+// glyphs join (ligatures) and kern within a word, not across a space.
+// `at` itself when there is none near.
+qsizetype afterSpace(const TextBuffer& text, qsizetype at, qsizetype limit, int step) {
+    constexpr qsizetype near = 64;
+    for (qsizetype p = at, n = 0; n < near && (step < 0 ? p > limit : p < limit); p += step, ++n) {
+        if (p > 0 && text.at(p - 1) == u' ')
+            return p;
+    }
+    return at;
+}
+
 bool hasLineBreak(const TextBuffer& text, qsizetype from, qsizetype to) {
     // Looked for in the buffer's two parts: a removal may be megabytes.
     const auto [before, after] = text.parts();
@@ -558,7 +571,7 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
         return a;
     }
     // From within a long line: after a blank as wide as what is left out.
-    a.start = back;
+    a.start = afterSpace(text, back, a.lineStart, -1);
     a.lead = a.lineStart > 0;
     a.cutStart = true;
     a.stop = std::min(forward, lineEnd);
@@ -577,7 +590,8 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
         // `left`, and as far across.
         const qsizetype nextStart = lineEnd + 1;
         const qsizetype nextEnd = ui::lineEnd(text, nextStart);
-        const qsizetype from = widths().positionAt(text, nextStart, nextEnd, left);
+        const qsizetype from =
+            afterSpace(text, widths().positionAt(text, nextStart, nextEnd, left), nextEnd, 1);
         const qsizetype held = roomBetween(text, a.start, a.stop, kReach) + kMargin;
         Arrangement::Next next{
             from, clusterEnd(text, stepForward(text, from, nextEnd, held)), a.stop <= lineEnd, {}};
