@@ -247,6 +247,15 @@ const KnownOpen kPicturesOpen[] = {
     {"keysWorkAsOnTheWholeText", "long lines of words", kScrollRange},
 };
 
+// Under the system's slight hinting only: glyphs at fractions of a pixel.
+constexpr char kRightToLeftFraction[] =
+    "a piece of a line written both ways starts on a whole pixel: the field does not measure "
+    "where Qt's box draws a line with a run written right to left, and with slight hinting its "
+    "glyphs are a fraction of a pixel apart from Qt's";
+const KnownOpen kPicturesOpenWithSlightHinting[] = {
+    {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kRightToLeftFraction},
+};
+
 // Why this row is known to differ, by `list`, or nullptr.
 template <std::size_t n> const char* whyOpen(const KnownOpen (&list)[n]) {
     for (const KnownOpen& open : list)
@@ -257,6 +266,9 @@ template <std::size_t n> const char* whyOpen(const KnownOpen (&list)[n]) {
 }
 
 const char* whyPicturesDiffer() {
+    if (qgetenv("FIVECHARTS_EXPECT_HINTING") == "slight")
+        if (const char* why = whyOpen(kPicturesOpenWithSlightHinting))
+            return why;
     return whyOpen(kPicturesOpen);
 }
 
@@ -303,14 +315,18 @@ private:
 void TestLongText::initTestCase() {
     // The cursor drawn steadily, in the field and in Qt's box alike.
     QApplication::setCursorFlashTime(0);
-    // The pictures compare exactly only with glyphs on whole pixels, which
-    // the program's own fontconfig set-up (full_hinting.conf) gives.
+    // The pictures are compared under the program's own fontconfig set-up
+    // (full_hinting.conf), with glyphs on whole pixels, and again, for the
+    // view, under the system's (slight hinting), where glyphs sit at
+    // fractions of a pixel that the field must keep as Qt's box does.
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(11);
     const qreal advance = QFontMetricsF(font).horizontalAdvance(QStringLiteral("1"));
-    QVERIFY2(
-        advance == std::round(advance),
-        qPrintable(QStringLiteral("a digit is %1 pixels wide: not fully hinted").arg(advance)));
+    const bool slight = qgetenv("FIVECHARTS_EXPECT_HINTING") == "slight";
+    QVERIFY2((advance == std::round(advance)) != slight,
+             qPrintable(QStringLiteral("a digit is %1 pixels wide: not %2 hinted")
+                            .arg(advance)
+                            .arg(slight ? QStringLiteral("slightly") : QStringLiteral("fully"))));
 }
 
 void TestLongText::init() {
