@@ -513,8 +513,8 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
     const qsizetype lineEnd = ui::lineEnd(text, position);
     // Never a part of a character at an edge, however many code units it
     // takes (a surrogate pair, a letter with thousands of marks).
-    qsizetype from = position;
-    qsizetype to = position;
+    qsizetype around = position; // the stretch holds at least around..beyond
+    qsizetype beyond = position;
     if (m_text.hasRightToLeft()) {
         // What lies next to the cursor on screen is not what lies next to it
         // in the text where a run that is not written left to right holds
@@ -524,18 +524,17 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
         const auto leftToRight = [&](qsizetype at) {
             return text.at(at).direction() == QChar::DirL;
         };
-        const qsizetype lineEnd = ui::lineEnd(text, position);
         qsizetype runStart = position;
         while (runStart > a.lineStart && position - runStart < kReach && !leftToRight(runStart - 1))
             --runStart;
         qsizetype runEnd = position;
         while (runEnd < lineEnd && runEnd - position < kReach && !leftToRight(runEnd))
             ++runEnd;
-        from = runStart;
-        to = runEnd;
+        around = runStart;
+        beyond = runEnd;
     }
-    const qsizetype back = clusterStart(text, stepBack(text, from, a.lineStart, kHalfStretch));
-    const qsizetype forward = clusterEnd(text, stepForward(text, to, size, kHalfStretch));
+    const qsizetype back = clusterStart(text, stepBack(text, around, a.lineStart, kHalfStretch));
+    const qsizetype forward = clusterEnd(text, stepForward(text, beyond, size, kHalfStretch));
     const auto cutAt = [&](qsizetype at) {
         return at > 0 && at < size && text.at(at) != u'\n' && text.at(at - 1) != u'\n';
     };

@@ -11,16 +11,18 @@ void WidestLines::measureAll(const TextBuffer& text, const Measure& measure) {
     for (qsizetype start = 0; start <= text.size();) {
         const qsizetype stop = lineEnd(text, start);
         const Line line{start, measure(start, stop)};
-        // Kept widest first.
-        int at = m_count;
+        // Kept widest first: where it goes, the narrower ones after it
+        // moving down, the last one falling off.
+        std::size_t at = m_count;
         while (at > 0 && m_widest[at - 1].width < line.width)
             --at;
-        if (at < static_cast<int>(m_widest.size())) {
-            std::move_backward(m_widest.begin() + at,
-                               m_widest.begin() + std::min<int>(m_count, m_widest.size() - 1),
-                               m_widest.begin() + std::min<int>(m_count + 1, m_widest.size()));
+        if (at < m_widest.size()) {
+            const std::size_t kept = std::min(m_count, m_widest.size() - 1);
+            std::move_backward(m_widest.begin() + static_cast<std::ptrdiff_t>(at),
+                               m_widest.begin() + static_cast<std::ptrdiff_t>(kept),
+                               m_widest.begin() + static_cast<std::ptrdiff_t>(kept + 1));
             m_widest[at] = line;
-            m_count = std::min<int>(m_count + 1, m_widest.size());
+            m_count = std::min(m_count + 1, m_widest.size());
         }
         start = stop + 1;
     }
@@ -35,7 +37,7 @@ qreal WidestLines::widestBut(const TextBuffer& text, quint64 revision, qsizetype
         m_revision = revision;
     }
     qreal widest = 0;
-    for (int i = 0; i < m_count; ++i) {
+    for (std::size_t i = 0; i < m_count; ++i) {
         if (m_widest[i].start != except) {
             widest = m_widest[i].width;
             break;
@@ -52,7 +54,7 @@ void WidestLines::changedWithin(qsizetype lineStart, qsizetype growth, quint64 r
     if (m_changed < 0) {
         // Its width is measured afresh from now on; the two others kept
         // are still the widest of the rest.
-        const auto end = m_widest.begin() + m_count;
+        const auto end = m_widest.begin() + static_cast<std::ptrdiff_t>(m_count);
         const auto found = std::find_if(m_widest.begin(), end, [lineStart](const Line& line) {
             return line.start == lineStart;
         });
@@ -65,7 +67,7 @@ void WidestLines::changedWithin(qsizetype lineStart, qsizetype growth, quint64 r
         return; // the revision no longer matches: all are measured again
     }
     // The lines after it moved along.
-    for (int i = 0; i < m_count; ++i) {
+    for (std::size_t i = 0; i < m_count; ++i) {
         if (m_widest[i].start > lineStart)
             m_widest[i].start += growth;
     }

@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 
 namespace ui {
@@ -42,7 +43,7 @@ private:
     quint64 m_revision = 0;
     qsizetype m_changed = -1; // the one line changed since, left out of m_widest
     std::array<Line, 3> m_widest{};
-    int m_count = 0;
+    std::size_t m_count = 0;
 };
 
 } // namespace ui
