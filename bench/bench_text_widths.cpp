@@ -1,7 +1,8 @@
 // TextWidths over long lines: the width of a whole line of 1 Mi and 50 Mi
 // characters, of digits and spaces, of kerned Latin and Cyrillic words, and
 // of text mixed with marks, zero-width spaces and emoji (whose items go to
-// Qt's layout); against Qt's own layout of the line, on a shorter one. Runs
+// Qt's layout); a place found half-way; a short piece far along a long line;
+// against Qt's own layout of the line, on a shorter one. Runs
 // on the offscreen platform (no display needed).
 
 #include "ui/field/text_buffer.h"
@@ -79,6 +80,25 @@ BENCHMARK(positionAt)
     ->Args({0, 1})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond);
+
+// A short piece far along a long line, as a piece shown: what a call costs
+// besides its characters (finding the line's ends, looking over the line
+// for right-to-left text).
+void shortPiece(benchmark::State& state) {
+    const qsizetype length = state.range(1) * kMi;
+    const ui::TextBuffer text(repeated(piece(int(state.range(0))), length));
+    const ui::TextWidths widths(fieldFont());
+    const qsizetype from = length - 1000;
+    benchmark::DoNotOptimize(widths.width(text, from, from + 100));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(widths.width(text, from, from + 100));
+}
+BENCHMARK(shortPiece)
+    ->ArgNames({"kind", "Mi"})
+    ->Args({0, 1})
+    ->Args({0, 50})
+    ->Args({1, 50})
+    ->Unit(benchmark::kMicrosecond);
 
 // Qt's own layout of a line of 64 Ki characters, for comparison.
 void qtLayout(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #include "ui/field/text_buffer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace ui {
@@ -15,11 +16,17 @@ qsizetype gapFor(qsizetype textLength) {
 
 } // namespace
 
+quint64 TextBuffer::nextRevision() {
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
 TextBuffer::TextBuffer(QStringView text) {
     assign(text);
 }
 
 void TextBuffer::assign(QStringView text) {
+    m_revision = nextRevision();
     const qsizetype length = text.size();
     m_size = length + gapFor(length);
     m_data = std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(m_size));
@@ -75,6 +82,7 @@ void TextBuffer::grow(qsizetype needed) {
 }
 
 void TextBuffer::replace(qsizetype position, qsizetype length, QStringView with) {
+    m_revision = nextRevision();
     moveGap(position);
     m_gapEnd += length; // the removed characters join the gap
     if (with.size() > gapLength())

@@ -39,6 +39,11 @@ public:
     // The memory held, in bytes.
     qsizetype capacityBytes() const { return m_size * qsizetype(sizeof(char16_t)); }
 
+    // A number that changes with every change of the text, and that no other
+    // text of any buffer has had: what is worked out from the text may be
+    // kept under it (TextWidths keeps the line it last looked over).
+    quint64 revision() const { return m_revision; }
+
 private:
     qsizetype gapLength() const { return m_gapEnd - m_gapStart; }
     void moveGap(qsizetype position);
@@ -48,6 +53,8 @@ private:
     qsizetype m_size = 0; // the block, gap included
     qsizetype m_gapStart = 0;
     qsizetype m_gapEnd = 0;
+    quint64 m_revision = nextRevision();
+    static quint64 nextRevision();
 };
 
 } // namespace ui

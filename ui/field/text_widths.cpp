@@ -131,6 +131,15 @@ bool mayHoldRightToLeft(QStringView view) {
 
 } // namespace
 
+// A line looked over: its ends and whether it goes to Qt whole (-1: not yet
+// known), for the text of one revision (TextBuffer::revision).
+struct LineFacts {
+    quint64 revision = 0;
+    qsizetype start = -1;
+    qsizetype end = -1;
+    int wholeLine = -1;
+};
+
 struct TextWidthTables {
     explicit TextWidthTables(const QFont& font);
 
@@ -171,6 +180,7 @@ struct TextWidthTables {
     // item measured again: a piece of a line, then the place in it.
     QTextLayout lastLine;
     QTextLayout lastItem;
+    LineFacts knownLine; // the line last measured in
     const QTextLayout& wholeLine(const QString& line) { return cached(lastLine, line); }
     const QTextLayout& item(const QString& text) { return cached(lastItem, text); }
     const QTextLayout& cached(QTextLayout& layout, const QString& text) {
@@ -479,9 +489,13 @@ class LineMeasure {
 public:
     LineMeasure(TextWidthTables& tables, const TextBuffer& text, qsizetype from)
         : m_tables(tables)
-        , m_text(text)
-        , m_lineStart(lineStart(text, from))
-        , m_lineEnd(lineEnd(text, from)) {}
+        , m_text(text) {
+        LineFacts& known = tables.knownLine;
+        if (known.revision != text.revision() || from < known.start || from > known.end)
+            known = {text.revision(), lineStart(text, from), lineEnd(text, from), -1};
+        m_lineStart = known.start;
+        m_lineEnd = known.end;
+    }
 
     // The width from..to, or with a goal the first place it reaches that.
     std::int64_t measure(qsizetype from, qsizetype to, Goal& goal);
@@ -489,7 +503,10 @@ public:
     std::int64_t naturalWidth(qsizetype from, qsizetype to);
 
 private:
+    // Whether the line is one that Qt's layout takes whole (right-to-left
+    // text, another script), kept for the line until the text changes.
     bool rightToLeftLine();
+    bool lookOverLine();
     std::int64_t wholeLine(qsizetype from, qsizetype to, Goal& goal);
     bool plainSum(qsizetype from, qsizetype to, Goal& goal, std::int64_t& sum);
     std::int64_t walk(qsizetype from, qsizetype to, Goal& goal);
@@ -518,6 +535,16 @@ private:
 };
 
 bool LineMeasure::rightToLeftLine() {
+    LineFacts& known = m_tables.knownLine;
+    if (known.revision == m_text.revision() && known.start == m_lineStart &&
+        known.end == m_lineEnd && known.wholeLine >= 0)
+        return known.wholeLine != 0;
+    const bool whole = lookOverLine();
+    known = {m_text.revision(), m_lineStart, m_lineEnd, whole ? 1 : 0};
+    return whole;
+}
+
+bool LineMeasure::lookOverLine() {
     const auto [before, after] = m_text.parts();
     const qsizetype split = before.size();
     const auto check = [&](QStringView view, qsizetype base) {

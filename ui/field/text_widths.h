@@ -41,8 +41,9 @@ public:
     // 4 ns a character of from..to for digits and spaces, 7 ns for kerned
     // words (a range holding kerned pairs also looks back to where Qt's item
     // around `from` begins: at most to the start of the line or of the run of
-    // one script); each call also finds its line's ends and looks over the
-    // line for right-to-left text (a fraction of a nanosecond a character).
+    // one script). The line's ends, and whether it holds right-to-left text,
+    // are found once for a text (TextBuffer::revision): a short piece of a
+    // line of 50 Mi characters costs under a microsecond after the first.
     // A line with right-to-left text or letters of another script than
     // Latin, Greek or Cyrillic is laid out by Qt whole (the last such line is
     // kept), at Qt's cost.

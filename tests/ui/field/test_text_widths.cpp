@@ -88,6 +88,7 @@ private slots:
     void matchesQtsLayout_data();
     void matchesQtsLayout();
     void tablesBoundedOverManyCharacters();
+    void measuredAnewAfterAnEdit();
 
 private:
     void checkLine(const TextWidths& widths, const TextBuffer& text, qsizetype start, qsizetype end,
@@ -313,6 +314,36 @@ void TestTextWidths::tablesBoundedOverManyCharacters() {
     for (qsizetype p = 0; p <= text.size(); ++p)
         if (reference.between(p))
             QCOMPARE(widths.width(buffer, 0, p), reference.x(p));
+}
+
+void TestTextWidths::measuredAnewAfterAnEdit() {
+    // What is kept of the line last measured in is of that text only: after
+    // a line break, a Hebrew word or a tab goes in, the lines are Qt's again.
+    TextBuffer text(repeated(u"AV 12 ", 6000));
+    const TextWidths widths(fieldFont());
+    const auto check = [&] {
+        const QString whole = text.toString();
+        qsizetype start = 0;
+        for (const QString& line : whole.split(u'\n')) {
+            const Reference reference(line);
+            const qsizetype end = start + line.size();
+            QCOMPARE(widths.lineWidth(text, start, end),
+                     reference.layout.lineAt(0).naturalTextWidth());
+            for (qsizetype p = start; p <= end; p += 997)
+                QCOMPARE(widths.width(text, start, p), reference.x(p - start));
+            QCOMPARE(widths.width(text, start + 1, end), reference.x(line.size()) - reference.x(1));
+            start = end + 1;
+        }
+    };
+    check();
+    text.replace(3000, 0, u"\n");
+    check();
+    text.replace(10, 0, u"\u05e9\u05dc\u05d5\u05dd ");
+    check();
+    text.replace(10, 5, u"\t");
+    check();
+    text.replace(3000, 1, u"");
+    check();
 }
 
 QTEST_MAIN(TestTextWidths)
