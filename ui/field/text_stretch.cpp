@@ -642,13 +642,12 @@ std::optional<qreal> TextStretch::documentWidth() {
     const qsizetype lineEnd = ui::lineEnd(text, std::max(m_start, m_lineStart));
     if (m_cutEnd || (m_cutStart && !m_indent) || (m_lineStart == 0 && lineEnd == text.size()))
         return widest;
-    const qreal line = (m_cutStart ? m_left + *m_indent + widths().width(text, m_start, lineEnd)
-                                   : widths().width(text, m_lineStart, lineEnd)) +
-                       overhang(lineEnd);
+    const qreal line =
+        m_cutStart ? m_left + *m_indent + widths().width(text, m_start, lineEnd) + overhang(lineEnd)
+                   : widths().lineWidth(text, m_lineStart, lineEnd);
     const qreal others = m_widestLines.widestBut(
-        text, m_text.revision(), m_lineStart, [&](qsizetype from, qsizetype to) {
-            return widths().width(text, from, to) + overhang(to);
-        });
+        text, m_text.revision(), m_lineStart,
+        [&](qsizetype from, qsizetype to) { return widths().lineWidth(text, from, to); });
     return std::max(widest, std::max(line, others) - m_left + margins);
 }
 
