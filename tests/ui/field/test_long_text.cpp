@@ -99,6 +99,18 @@ void setTextLikeTheField(QPlainTextEdit& reference, const QString& text) {
     reference.moveCursor(QTextCursor::End);
 }
 
+// Gives the field and the reference box `text`, each as it takes a new text,
+// then puts both cursors at `start`.
+void startBothAt(NumberField& field, QPlainTextEdit& reference, const QString& text,
+                 qsizetype start) {
+    setTextLikeTheField(reference, text);
+    field.setText(text);
+    field.select(start, start);
+    QTextCursor cursor = reference.textCursor();
+    cursor.setPosition(static_cast<int>(start));
+    reference.setTextCursor(cursor);
+}
+
 struct Key {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
@@ -376,18 +388,13 @@ void TestLongText::keysWorkAsOnTheWholeText() {
     NumberField* field = form.field;
     QPlainTextEdit reference;
     setUpLikeTheField(reference, form);
-    setTextLikeTheField(reference, text);
 
     // Something to paste: Qt 6.4's own edit box crashes on a paste from an
     // empty clipboard.
     QGuiApplication::clipboard()->setText(QStringLiteral("6 -"));
     std::mt19937_64 random(seed);
-    const auto start = std::uniform_int_distribution<qsizetype>(0, text.size())(random);
-    field->setText(text);
-    field->select(start, start);
-    QTextCursor cursor = reference.textCursor();
-    cursor.setPosition(static_cast<int>(start));
-    reference.setTextCursor(cursor);
+    startBothAt(*field, reference, text,
+                std::uniform_int_distribution<qsizetype>(0, text.size())(random));
 
     PictureLog pictures(field->textArea(), reference.viewport());
     QStringList done;
@@ -597,12 +604,7 @@ void TestLongText::actionsWorkAsOnTheWholeText() {
     NumberField* field = form.field;
     QPlainTextEdit reference;
     setUpLikeTheField(reference, form);
-    setTextLikeTheField(reference, text);
-    field->setText(text);
-    field->select(start, start);
-    QTextCursor cursor = reference.textCursor();
-    cursor.setPosition(start);
-    reference.setTextCursor(cursor);
+    startBothAt(*field, reference, text, start);
     // Nothing on offer would crash Qt's own edit box.
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("0"));
