@@ -7,6 +7,8 @@
 
 #include "ui/field/text_buffer.h"
 #include "ui/field/text_widths.h"
+#include "ui/fonts.h"
+#include "ui/window_layout.h"
 
 #include <QGuiApplication>
 #include <QTextLayout>
@@ -16,10 +18,9 @@
 namespace {
 
 QFont fieldFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(11);
-    return font;
+    // The font the window gives its fields.
+    const ui::WindowLayout layout;
+    return ui::layoutFont(layout.fontFamily, layout.fontHeight);
 }
 
 QString repeated(QStringView piece, qsizetype length) {

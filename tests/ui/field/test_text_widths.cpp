@@ -7,6 +7,8 @@
 // fractional advances) and again under full hinting (whole-pixel advances).
 #include "ui/field/text_buffer.h"
 #include "ui/field/text_widths.h"
+#include "ui/fonts.h"
+#include "ui/window_layout.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -24,11 +26,9 @@ using ui::TextWidths;
 namespace {
 
 QFont fieldFont() {
-    // As the window sets it for its fields.
-    QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(11);
-    return font;
+    // The font the window gives its fields.
+    const ui::WindowLayout layout;
+    return ui::layoutFont(layout.fontFamily, layout.fontHeight);
 }
 
 QString repeated(QStringView piece, qsizetype length) {
