@@ -3,6 +3,7 @@
 #include "ui/accessibility.h"
 #include "ui/fonts.h"
 #include "ui/icon_pixels.h"
+#include "ui/qt_translation.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -30,6 +31,8 @@ void setApplicationFont(const WindowLayout& layout) {
 }
 
 WindowLayout setUpApplication() {
+    // Before any widget is made: each takes the application's direction.
+    installQtTranslation();
     setApplicationIdentity();
     installAccessibleInterfaces();
     WindowLayout layout = layoutForPrimaryScreen();

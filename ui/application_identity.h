@@ -18,7 +18,8 @@ void setApplicationIdentity();
 void setApplicationFont(const WindowLayout& layout);
 
 // All of the application's set-up before its window, as the program and its
-// start-up probe both need it: the identity above, what screen readers see
+// start-up probe both need it: Qt's translation for the user's locale with
+// the direction pinned left to right (installQtTranslation), the identity above, what screen readers see
 // of the program's own widgets (installAccessibleInterfaces), the window's
 // layout fitted to the primary screen and that layout's font for the
 // application. Returns the layout for the window.
