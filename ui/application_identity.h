@@ -2,12 +2,21 @@
 
 #include "ui/window_layout.h"
 
+#include <QIcon>
+
 namespace ui {
 
-// Gives the application its icon (the program's own drawing, in every size
-// the desktop's icon theme gets) and the name of its installed desktop entry,
-// so that a desktop can match the window to its entry. Called once, after the
-// QApplication is made.
+// The program's own drawing in every size the desktop's icon theme gets,
+// smallest first.
+QIcon applicationIcon();
+
+// Gives the application its icon and the name of its installed desktop entry,
+// so that a desktop can match the window to its entry. The icon comes in its
+// small sizes at once (up to 48 pixels, what title bars and task bars draw)
+// and in every size once the first widget has painted, for the window
+// manager's _NET_WM_ICON: the large sizes are most of the property's 360 kB,
+// which start-up then neither converts nor sends before the window is shown.
+// Called once, after the QApplication is made.
 void setApplicationIdentity();
 
 // Makes the window's font, fitted to the screen as `layout` has it, the

@@ -44,13 +44,25 @@ void TestApplicationIdentity::desktopEntry() {
 
 void TestApplicationIdentity::iconInEverySize() {
     ui::setApplicationIdentity();
-    const QIcon icon = QApplication::windowIcon();
     QList<QSize> sizes;
-    for (int size : installedSizes)
+    QList<QSize> earlySizes;
+    for (int size : installedSizes) {
         sizes.append(QSize(size, size));
+        if (size <= 48)
+            earlySizes.append(QSize(size, size));
+    }
+    // What title bars and task bars draw is there as the window maps; the
+    // large sizes follow its first paint.
+    QCOMPARE(QApplication::windowIcon().availableSizes(), earlySizes);
+    QWidget window;
+    window.resize(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Every size goes to the window manager (_NET_WM_ICON), so none is scaled
     // from another.
-    QCOMPARE(icon.availableSizes(), sizes);
+    QTRY_COMPARE(QApplication::windowIcon().availableSizes(), sizes);
+    QCOMPARE(window.windowIcon().availableSizes(), sizes);
+    const QIcon icon = QApplication::windowIcon();
     // The window shows the very pixels the desktop's icon theme gets.
     for (int size : installedSizes) {
         const QImage installed = installedIcon(size);
