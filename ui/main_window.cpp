@@ -37,6 +37,13 @@ MainWindow::MainWindow(const WindowLayout& layout, QWidget* parent)
     m_drawButton = new DrawButton(viewport());
     m_drawButton->setText(QStringLiteral("Построить"));
     m_drawButton->setFont(layoutFont(m_layout.buttonFontFamily, m_layout.buttonFontHeight));
+    // It never takes the focus, so Tab never reaches it: a screen reader's
+    // user is told how it is pressed without a mouse. Orca's flat review goes
+    // a line down with KP_9 and clicks the item under review with KP_/.
+    m_drawButton->setAccessibleDescription(QStringLiteral(
+        "Нажимается мышью; клавишей Tab до кнопки не дойти. Экранный диктор нажимает "
+        "её своей командой «нажать»; в Orca — в режиме обзора: KP_9 до строки "
+        "кнопки, затем KP_/."));
 
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         // Minimum 1, maximum 10000 and value 1 are a new field's own: setting
@@ -127,6 +134,11 @@ void MainWindow::placeControls() {
 void MainWindow::updateScrollBars() {
     const QSize extent = m_layout.controlsExtent();
     const QSize client = viewport()->size();
+    // An arrow of a scroll bar moves a line of the window's text, as in a
+    // native window, not Qt's default of a pixel.
+    const int line = fontMetrics().height();
+    horizontalScrollBar()->setSingleStep(line);
+    verticalScrollBar()->setSingleStep(line);
     horizontalScrollBar()->setRange(0, std::max(0, extent.width() - client.width()));
     horizontalScrollBar()->setPageStep(client.width());
     verticalScrollBar()->setRange(0, std::max(0, extent.height() - client.height()));

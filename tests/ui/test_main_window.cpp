@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 using ui::MainWindow;
@@ -238,10 +239,19 @@ void TestMainWindow::scrollBarsMoveTheControlsButNotTheCharts() {
     QCOMPARE(window->drawButton()->pos(), QPoint(444, 136));
     QCOMPARE(clientArea(*window).copy(0, 0, 300, 140), drawn);
 
+    // An arrow moves a line of the window's text (13 pixels here), not a pixel.
+    const int line = QFontMetrics(window->font()).height();
+    window->horizontalScrollBar()->setValue(0);
+    window->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(window->horizontalScrollBar()->value(), line);
+    QCOMPARE(window->fields()[0]->pos(), QPoint(464 - line, 8));
+
     // Lower than the button's bottom edge at 161: a vertical bar too.
     window->resize(500, 150);
     QTRY_VERIFY(window->verticalScrollBar()->isVisible());
     QCOMPARE(window->verticalScrollBar()->maximum(), 161 - window->viewport()->height());
+    window->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(window->verticalScrollBar()->value(), std::min(line, 161 - window->viewport()->height()));
 
     window->resize(560, 455);
     QTRY_VERIFY(!window->horizontalScrollBar()->isVisible());
