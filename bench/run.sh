@@ -5,7 +5,7 @@
 # breakdown (under Xvfb, then on the offscreen platform, then the drawing on
 # a screen scaled by two), memory over 10,000 presses (press_memory), a long
 # text in a field, the field's text widths over long lines, and the start-up
-# against a bare Qt window (bench/startup.sh). Installs what is missing first, as scripts/test.sh does.
+# against a bare Qt window (bench/startup.sh), in C.UTF-8 and in ru_RU.UTF-8. Installs what is missing first, as scripts/test.sh does.
 # Each part is headed by the machine's load average at its start, since the
 # figures depend on what else runs. Everything it prints is also kept in
 # build-bench/bench-results.txt. press_memory's limit broken, or the start-up
@@ -74,6 +74,10 @@ load() {
     # Single starts here scatter by a fifth: 301 a side bring the median
     # ratio's uncertainty down to about one per cent.
     bash "$repo_root/bench/startup.sh" "$bench_dir" 301 || echo "startup.sh: FAILED"
+    load
+    # Again in the locale of the window's users, where Qt's translation loads.
+    STARTUP_LOCALE=ru_RU.UTF-8 bash "$repo_root/bench/startup.sh" "$bench_dir" 301 ||
+        echo "startup.sh: FAILED"
     load
 } 2>&1 | tee "$bench_dir/bench-results.txt"
 ! grep -q ': FAILED$' "$bench_dir/bench-results.txt"

@@ -14,7 +14,8 @@
 # in the same rounds: the program's ratio against it is what the program's
 # own code costs, the Qt controls set aside.
 #
-#   bash bench/startup.sh [build folder, default build-bench] [starts per side, default 15]
+#   [STARTUP_LOCALE=<locale, default C.UTF-8>] bash bench/startup.sh \
+#       [build folder, default build-bench] [starts per side, default 15]
 #
 # The probes are built in that folder (configured with
 # -DFIVECHARTS_BUILD_BENCHMARKS=ON; bench/run.sh does it all).
@@ -35,7 +36,10 @@ if [ "${3:-}" != "--under-xvfb" ]; then
 fi
 
 # As the tests run: a UTF-8 locale, no session bus, a runtime folder of our own.
-export LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
+# STARTUP_LOCALE=ru_RU.UTF-8 starts every side in a Russian user's locale, in
+# which the program loads Qt's translation.
+locale=${STARTUP_LOCALE:-C.UTF-8}
+{ export LANG=$locale LC_ALL=$locale QT_QPA_PLATFORM=xcb; } 2>/dev/null
 export DBUS_SESSION_BUS_ADDRESS=disabled:
 XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
@@ -53,8 +57,11 @@ sides=(program baseline multiline)
 start_once() {
     local probe=$1 out exec_us paint_ns vmhwm maxrss
     # The shell notes the clock and then becomes the probe (same process).
+    # What the probe says on standard error is passed on, but for the shell's
+    # warning of a locale the C library lacks (Qt reads it all the same).
     out=$(/usr/bin/time -v -o "$work/time" \
-        bash -c 'printf "exec_us=%s\n" "${EPOCHREALTIME/./}"; exec "$0"' "$probe")
+        bash -c 'printf "exec_us=%s\n" "${EPOCHREALTIME/./}"; exec "$0"' "$probe" 2>"$work/stderr")
+    grep -v 'warning: setlocale: ' "$work/stderr" >&2 || true
     exec_us=$(sed -n 's/^exec_us=//p' <<<"$out")
     paint_ns=$(sed -n 's/.*first_paint_ns=\([0-9]*\).*/\1/p' <<<"$out")
     vmhwm=$(sed -n 's/.*vmhwm_kb=\([0-9-]*\).*/\1/p' <<<"$out")
@@ -114,12 +121,12 @@ b_hwm=$(column baseline 2)
 p_max=$(column program 3)
 b_max=$(column baseline 3)
 
-awk -v runs="$runs" -v warmups="$warmups" -v pm="$p_ms" -v bm="$b_ms" -v ph="$p_hwm" -v bh="$b_hwm" \
+awk -v locale="$locale" -v runs="$runs" -v warmups="$warmups" -v pm="$p_ms" -v bm="$b_ms" -v ph="$p_hwm" -v bh="$b_hwm" \
     -v px="$p_max" -v bx="$b_max" -v paired="$paired" -v q1="$paired_q1" -v q3="$paired_q3" \
     -v mm="$m_ms" -v mp="$multi_paired" -v mq1="$multi_q1" -v mq3="$multi_q3" 'BEGIN {
     ratio = pm / bm
     extra = (ph - bh) / 1024
-    printf "Start-up under Xvfb, median of %d starts per side (after %d warm-up starts)\n", runs, warmups
+    printf "Start-up under Xvfb in %s, median of %d starts per side (after %d warm-up starts)\n", locale, runs, warmups
     printf "  exec to first paint:  program %.1f ms, baseline %.1f ms, ratio %.3f (target <= 1.05): %s\n",
            pm, bm, ratio, ratio <= 1.05 ? "met" : "MISSED"
     # Single starts scatter widely on a shared machine; the median of N of
