@@ -287,10 +287,17 @@ class AccessibilityTest(unittest.TestCase):
         self.assertEqual(notification.name, "")
 
         heard = []
+        # The names the changes of the name carry, where the bridge sends one
+        # (Qt 6.8's does; 6.4's sends the object): libatspi caches it as the
+        # name, so it must be the name a reader then asks for.
+        carried = []
 
         def listen(event):
             if event.source == notification:
                 heard.append((event.type, event.detail1))
+                if (event.type == "object:property-change:accessible-name"
+                        and isinstance(event.any_data, str)):
+                    carried.append(event.any_data)
 
         def heard_now():
             while GLib.MainContext.default().iteration(False):
@@ -319,6 +326,7 @@ class AccessibilityTest(unittest.TestCase):
         press(objects["draw button"])
         wait_for(lambda: heard_now() == shown, 5, "the notification to show")
         self.assertEqual(notification.name, ONES_DESCRIPTION)
+        self.assertLessEqual(set(carried), {ONES_DESCRIPTION})
         self.assertTrue({"showing", "visible"} <= states(notification))
         # Over the charts, from the pie to the bars, and clear of the controls.
         box = notification.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -333,12 +341,15 @@ class AccessibilityTest(unittest.TestCase):
 
         # The same charts again: hidden, then shown, so a screen reader hears them.
         heard.clear()
+        carried.clear()
         press(objects["draw button"])
         wait_for(lambda: heard_now() == [("object:state-changed:showing", 0)] + shown, 5,
                  "the notification to show again")
+        self.assertLessEqual(set(carried), {ONES_DESCRIPTION})
 
         # A press that fails leaves it as it is: only the next drawing is heard.
         heard.clear()
+        carried.clear()
         self.focus(objects["field 5"])
         objects["field 5"].queryEditableText().setTextContents("-4")
         press(objects["draw button"])
@@ -349,6 +360,7 @@ class AccessibilityTest(unittest.TestCase):
                  "the notification to show")
         self.assertEqual(heard_now(), [("object:state-changed:showing", 0)] + shown)
         self.assertIn("Значение 5: 46 — 92,4 % круга.", notification.name)
+        self.assertLessEqual(set(carried), {notification.name})
 
 
 if __name__ == "__main__":
