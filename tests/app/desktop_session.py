@@ -416,11 +416,11 @@ class DesktopSession:
 def run_tests(cases, script):
     """The command line of a test script of one or more cases (unittest's
     TestCase classes), as CTest calls it: `script --list` names its tests,
-    each as `Case.test_name entry`, the entry being the
-    test's name, after the case's `variant` and a dot where the case has
-    one; `script PROGRAM NAME` runs that one test on PROGRAM (the path is
-    put on each case's program); `script PROGRAM [NAME...]` runs each named
-    test, or all, in a process of its own. Returns the exit status."""
+    each as `Case.test_name entry`, the entry being the test's name after
+    the case's `variant` and a dot where the case has one; `script PROGRAM
+    NAME` runs that one test on PROGRAM (the path is put on each case's
+    program); `script PROGRAM [NAME...]` runs each named test, or all, in a
+    process of its own. Returns the exit status."""
     if isinstance(cases, type):
         cases = [cases]
     names = {}
