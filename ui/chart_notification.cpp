@@ -19,9 +19,13 @@ void ChartNotification::chartsDrawn(const QRect& drawn) {
         QAccessible::updateAccessibility(&hidden);
     }
     // The name is the new description: a screen reader's cache of it goes.
+    // Shown first, so that the name is already the description when the
+    // change is sent: Qt 6.8's AT-SPI bridge sends the name with the event,
+    // and libatspi caches what it sends (a hidden notification's empty name
+    // would have Orca hear only "notification" from then on).
+    m_shown = true;
     QAccessibleEvent renamed(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&renamed);
-    m_shown = true;
     QAccessibleEvent shown(this, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&shown);
 }

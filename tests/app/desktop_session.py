@@ -142,8 +142,25 @@ def reap():
             return
 
 
+def locale_environment(name):
+    """The variables that make a session's programs speak and write in
+    locale `name` ("C.UTF-8", "ru_RU.UTF-8"). The C library translates only
+    in a locale it can load: any but C.UTF-8 comes from the build's own
+    folder of compiled locales (FIVECHARTS_TEST_LOCALES, made with localedef
+    by tests/app/CMakeLists.txt) through LOCPATH, so that none need be
+    installed on the machine."""
+    environment = {"LANG": name, "LC_ALL": name}
+    if name != "C.UTF-8":
+        folder = os.environ.get("FIVECHARTS_TEST_LOCALES")
+        if not folder or not os.path.isdir(os.path.join(folder, name)):
+            raise RuntimeError("FIVECHARTS_TEST_LOCALES (%r) holds no compiled locale %s"
+                               % (folder, name))
+        environment["LOCPATH"] = folder
+    return environment
+
+
 class DesktopSession:
-    def __init__(self):
+    def __init__(self, locale="C.UTF-8"):
         ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
         self.folder = tempfile.mkdtemp(prefix="fivecharts-session-")
         os.chmod(self.folder, 0o700)
@@ -157,13 +174,14 @@ class DesktopSession:
             XDG_CACHE_HOME=os.path.join(self.folder, "cache"),
             XDG_DATA_HOME=os.path.join(self.folder, "data"),
             XDG_STATE_HOME=os.path.join(self.folder, "state"),
-            LANG="C.UTF-8",
-            LC_ALL="C.UTF-8",
             # The launcher stores the accessibility switch through GSettings;
             # in memory it ends with the session.
             GSETTINGS_BACKEND="memory",
         )
-        self.environment.pop("WAYLAND_DISPLAY", None)
+        # Gettext would prefer the caller's LANGUAGE to the locale's own.
+        for name in ("WAYLAND_DISPLAY", "LANGUAGE", "LOCPATH"):
+            self.environment.pop(name, None)
+        self.environment.update(locale_environment(locale))
         self.wayland_display = None
 
     def _start(self, name, command, environment, **options):
@@ -395,23 +413,33 @@ class DesktopSession:
         return status
 
 
-def run_tests(case, script):
-    """The command line of a test script, as CTest calls it: `script --list`
-    names its tests; `script PROGRAM NAME` runs that one test on PROGRAM (the
-    path is put on case.program); `script PROGRAM [NAME...]` runs each named
-    test, or all, in a process of its own. Returns the exit status."""
-    names = [test.id().split(".", 1)[1]
-             for test in unittest.defaultTestLoader.loadTestsFromTestCase(case)]
+def run_tests(cases, script):
+    """The command line of a test script of one or more cases (unittest's
+    TestCase classes), as CTest calls it: `script --list` names its tests,
+    each as `Case.test_name entry`, the entry being the test's name after
+    the case's `variant` and a dot where the case has one; `script PROGRAM
+    NAME` runs that one test on PROGRAM (the path is put on each case's
+    program); `script PROGRAM [NAME...]` runs each named test, or all, in a
+    process of its own. Returns the exit status."""
+    if isinstance(cases, type):
+        cases = [cases]
+    names = {}
+    for case in cases:
+        variant = getattr(case, "variant", None)
+        for test in unittest.defaultTestLoader.loadTestsFromTestCase(case):
+            method = test.id().rsplit(".", 1)[1]
+            names["%s.%s" % (case.__name__, method)] = (variant + "." if variant else "") + method
     if sys.argv[1:] == ["--list"]:
-        print("\n".join(names))
+        print("\n".join("%s %s" % item for item in names.items()))
         return 0
-    case.program = sys.argv[1]
+    for case in cases:
+        case.program = sys.argv[1]
     wanted = sys.argv[2:]
     if len(wanted) != 1:
         # libatspi keeps to the first accessibility bus a process meets: every
         # test runs in a process and session of its own.
         failed = [name for name in wanted or names
-                  if subprocess.call([sys.executable, script, case.program, name]) != 0]
+                  if subprocess.call([sys.executable, script, sys.argv[1], name]) != 0]
         print("failed: " + ", ".join(failed) if failed else "all passed")
         return 1 if failed else 0
     warnings.simplefilter("ignore", DeprecationWarning)

@@ -44,9 +44,10 @@ def press(accessible):
 
 
 # What each property of an object reads as, through the interface a screen
-# reader uses for it.
+# reader uses for it. Roles are AT-SPI's role constants: the names AT-SPI
+# gives them are one release's wording ("push button" became "button").
 PROPERTIES = {
-    "role": lambda a: a.getRoleName(),
+    "role": lambda a: a.getRole(),
     "name": lambda a: a.name,
     "description": lambda a: a.description,
     "actions": actions,
@@ -58,15 +59,16 @@ PROPERTIES = {
     "maximum": lambda a: a.queryValue().maximumValue,
     "step": lambda a: a.queryValue().minimumIncrement,
     "text": lambda a: a.queryText().getText(0, -1),
-    "children": lambda a: [(c.getRoleName(), c.name) for c in children(a)],
+    "children": lambda a: [(c.getRole(), c.name) for c in children(a)],
 }
 
 
 def field_rows(number):
+    import pyatspi
     field = "field %d" % number
     name = "Значение %d" % number
     return [
-        (field, "role", "spin button"),
+        (field, "role", pyatspi.ROLE_SPIN_BUTTON),
         (field, "name", name),
         (field, "editable", True),
         (field, "multi line", False),
@@ -75,25 +77,27 @@ def field_rows(number):
         (field, "maximum", 10000.0),
         (field, "step", 1.0),
         (field, "text", "1"),
-        (field, "children", [("push button", name + ": увеличить"),
-                             ("push button", name + ": уменьшить")]),
+        (field, "children", [(pyatspi.ROLE_PUSH_BUTTON, name + ": увеличить"),
+                             (pyatspi.ROLE_PUSH_BUTTON, name + ": уменьшить")]),
         (field + " up", "actions", ["Press"]),
         (field + " down", "actions", ["Press"]),
     ]
 
 
-# One row per object and property of the window as it opens.
-WINDOW_ROWS = [
-    ("window", "role", "frame"),
-    ("window", "name", "Дивелан"),
-    ("chart area", "role", "filler"),
-    ("chart area", "name", "Диаграммы"),
-    ("chart area", "description", "Диаграммы ещё не построены."),
-    ("draw button", "role", "push button"),
-    ("draw button", "name", "Построить"),
-    ("draw button", "actions", ["Press"]),
-    ("draw button", "focusable", False),
-] + [row for number in range(1, 6) for row in field_rows(number)]
+def window_rows():
+    """One row per object and property of the window as it opens."""
+    import pyatspi
+    return [
+        ("window", "role", pyatspi.ROLE_FRAME),
+        ("window", "name", "Дивелан"),
+        ("chart area", "role", pyatspi.ROLE_FILLER),
+        ("chart area", "name", "Диаграммы"),
+        ("chart area", "description", "Диаграммы ещё не построены."),
+        ("draw button", "role", pyatspi.ROLE_PUSH_BUTTON),
+        ("draw button", "name", "Построить"),
+        ("draw button", "actions", ["Press"]),
+        ("draw button", "focusable", False),
+    ] + [row for number in range(1, 6) for row in field_rows(number)]
 
 
 class AccessibilityTest(unittest.TestCase):
@@ -121,13 +125,14 @@ class AccessibilityTest(unittest.TestCase):
         """The window's objects by the names the rows use. The chart area is
         the draw button's parent, the up and down buttons the fields'
         children, so each is found however it is named."""
+        import pyatspi
         window = main_window(self.app)
         button = find(window, lambda a: a.name == "Построить")
         found = {"window": window, "draw button": button, "chart area": button.parent}
         for number in range(1, 6):
             field = find(window, lambda a, n=number: a.name == "Значение %d" % n)
             found["field %d" % number] = field
-            buttons = [c for c in children(field) if c.getRoleName() == "push button"]
+            buttons = [c for c in children(field) if c.getRole() == pyatspi.ROLE_PUSH_BUTTON]
             found["field %d up" % number] = buttons[0] if len(buttons) > 0 else None
             found["field %d down" % number] = buttons[1] if len(buttons) > 1 else None
         return found
@@ -150,8 +155,9 @@ class AccessibilityTest(unittest.TestCase):
         it says, and closes it with its OK button."""
         box = wait_for(lambda: next((w for w in children(self.app) if w.name != WINDOW_TITLE),
                                     None), 30, "the error box")
+        import pyatspi
         self.assertIsNotNone(find(box, lambda a: "division by zero" in a.name))
-        press(find(box, lambda a: a.getRoleName() == "push button" and a.name == "OK"))
+        press(find(box, lambda a: a.getRole() == pyatspi.ROLE_PUSH_BUTTON and a.name == "OK"))
         wait_for(lambda: self.app.childCount == 1, 30, "the box to close")
 
     def description_becomes(self, expected):
@@ -163,7 +169,7 @@ class AccessibilityTest(unittest.TestCase):
         self.assertEqual(chart_area.description, expected)
 
     def test_window_objects_and_properties(self):
-        self.check_rows(WINDOW_ROWS)
+        self.check_rows(window_rows())
 
     def test_value_is_what_a_press_reads_and_is_set_as_stepping_sets_it(self):
         # (the text before, how the field is written and with what, its text
@@ -273,7 +279,7 @@ class AccessibilityTest(unittest.TestCase):
         from gi.repository import GLib
         objects = self.objects()
         window = objects["window"]
-        notification = find(window, lambda a: a.getRoleName() == "notification")
+        notification = find(window, lambda a: a.getRole() == pyatspi.ROLE_NOTIFICATION)
         self.assertIsNotNone(notification)
         self.assertEqual(notification.parent, window)
         self.assertEqual(notification.childCount, 0)
@@ -281,10 +287,17 @@ class AccessibilityTest(unittest.TestCase):
         self.assertEqual(notification.name, "")
 
         heard = []
+        # The names the changes of the name carry, where the bridge sends one
+        # (Qt 6.8's does; 6.4's sends the object): libatspi caches it as the
+        # name, so it must be the name a reader then asks for.
+        carried = []
 
         def listen(event):
             if event.source == notification:
                 heard.append((event.type, event.detail1))
+                if (event.type == "object:property-change:accessible-name"
+                        and isinstance(event.any_data, str)):
+                    carried.append(event.any_data)
 
         def heard_now():
             while GLib.MainContext.default().iteration(False):
@@ -313,6 +326,7 @@ class AccessibilityTest(unittest.TestCase):
         press(objects["draw button"])
         wait_for(lambda: heard_now() == shown, 5, "the notification to show")
         self.assertEqual(notification.name, ONES_DESCRIPTION)
+        self.assertLessEqual(set(carried), {ONES_DESCRIPTION})
         self.assertTrue({"showing", "visible"} <= states(notification))
         # Over the charts, from the pie to the bars, and clear of the controls.
         box = notification.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
@@ -327,12 +341,15 @@ class AccessibilityTest(unittest.TestCase):
 
         # The same charts again: hidden, then shown, so a screen reader hears them.
         heard.clear()
+        carried.clear()
         press(objects["draw button"])
         wait_for(lambda: heard_now() == [("object:state-changed:showing", 0)] + shown, 5,
                  "the notification to show again")
+        self.assertLessEqual(set(carried), {ONES_DESCRIPTION})
 
         # A press that fails leaves it as it is: only the next drawing is heard.
         heard.clear()
+        carried.clear()
         self.focus(objects["field 5"])
         objects["field 5"].queryEditableText().setTextContents("-4")
         press(objects["draw button"])
@@ -343,6 +360,7 @@ class AccessibilityTest(unittest.TestCase):
                  "the notification to show")
         self.assertEqual(heard_now(), [("object:state-changed:showing", 0)] + shown)
         self.assertIn("Значение 5: 46 — 92,4 % круга.", notification.name)
+        self.assertLessEqual(set(carried), {notification.name})
 
 
 if __name__ == "__main__":

@@ -11,10 +11,17 @@ The user's side is real X input with xdotool: keys typed into the focused
 field, a click on the button, Orca's flat review keys; the window is closed
 as its close button closes it.
 
+What Orca says is checked as what it says of each object, its name, the word
+for its role and its value, in whichever order the Orca at hand puts them,
+and in the words of the session's locale, taken from the catalogues Orca and
+Qt speak from (spoken_words.py): once in C, once in ru_RU.
+
 Usage: test_screen_reader.py FIVECHARTS [ScreenReaderTest.test_name ...]
+       test_screen_reader.py FIVECHARTS [RussianScreenReaderTest.test_name ...]
        test_screen_reader.py --list
 """
 
+import itertools
 import os
 import re
 import shutil
@@ -31,6 +38,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from desktop_session import (DesktopSession, children_of, find, main_window,  # noqa: E402
                              run_tests, wait_for, xdotool)
+from spoken_words import Words  # noqa: E402
 
 # A loaded machine makes Orca slow: these bound a wait, they are no measure.
 SPEECH_TIMEOUT = 60
@@ -53,6 +61,55 @@ SEVEN_AND_ONES = description(("7", "63,5"), ("1", "9,1"), ("1", "9,1"), ("1", "9
 # 627 lines for it, none for 2 to 4, the one left over for the last.
 TWENTY_THOUSAND_AND_ONES = description(("20000", "99,8"), ("1", "0,0"), ("1", "0,0"),
                                        ("1", "0,0"), ("1", "0,2"))
+# What the error box of a press whose sum is 0 says.
+DIVISION_BY_ZERO = "Floating point division by zero."
+# The roles whose words the tests hear, by their AT-SPI names.
+ROLES = ("SPIN_BUTTON", "PUSH_BUTTON", "NOTIFICATION", "ALERT")
+
+
+def _said(utterance):
+    """An utterance or a part of one without the full stop Orca may end it with."""
+    return utterance.strip().rstrip(".").rstrip()
+
+
+class Phrase:
+    """What Orca says of one object: its parts (name, role word, value) in
+    any order, said in one utterance or in consecutive ones, separated by
+    spaces, with or without a full stop at the end. A part may be a set of
+    words, any of which will do."""
+
+    def __init__(self, *parts):
+        self.parts = [{_said(word) for word in ({part} if isinstance(part, str) else part)}
+                      for part in parts]
+        self._sayings = {" ".join(words) for order in itertools.permutations(self.parts)
+                         for words in itertools.product(*order)}
+
+    def ends(self, spoken, start):
+        """Where the phrase ends (the index after its last utterance) when
+        the utterances of `spoken` from `start` on say it; None if not."""
+        for end in range(start + 1, min(start + len(self.parts), len(spoken)) + 1):
+            if " ".join(_said(utterance) for utterance in spoken[start:end]) in self._sayings:
+                return end
+        return None
+
+    def __repr__(self):
+        return "Phrase(%s)" % ", ".join(
+            repr(next(iter(part))) if len(part) == 1 else repr(sorted(part))
+            for part in self.parts)
+
+
+def heard(spoken, phrases):
+    """Where `phrases` are first said one right after another in `spoken`
+    (the index after the last one's end), or None."""
+    for start in range(len(spoken)):
+        end = start
+        for phrase in phrases:
+            end = phrase.ends(spoken, end)
+            if end is None:
+                break
+        else:
+            return end
+    return None
 
 
 class OrcaLog:
@@ -108,24 +165,30 @@ class OrcaLog:
         with self._lock:
             return len(self.lines) == count
 
-    def spoken(self, since=0):
-        """The phrases Orca spoke after `since`, in order."""
+    def spoken(self, since=0, until=None):
+        """The utterances Orca spoke after `since` (and before `until`), in order."""
         with self._lock:
-            lines = self.lines[since:]
+            lines = self.lines[since:until]
         return [match.group(1) for match in map(SPOKEN.search, lines) if match]
 
 
 class ScreenReaderTest(unittest.TestCase):
+    """The tests in the C locale: Orca's English."""
+    locale = "C.UTF-8"
+    # The tests' entries are app.test_screen_reader.<variant>.<test>.
+    variant = None
+
     def setUp(self):
-        self.session = DesktopSession()
+        self.session = DesktopSession(self.locale)
         self.log = OrcaLog()
         try:
+            self.words = Words(self.session.environment, ROLES)
             self.start_desktop()
             self.session.start_program(self.program, "xcb")
             self.app = self.session.application(timeout=START_TIMEOUT)
             self.window = self.session.program_window(START_TIMEOUT)
             # Orca has met the window once it has spoken the focused field.
-            self.wait_for_speech("Значение 1 1 spin button.", 0)
+            self.wait_for_speech(self.field_phrase("1"), 0)
         except BaseException:
             self.end_session()
             raise
@@ -171,8 +234,9 @@ class ScreenReaderTest(unittest.TestCase):
             "orca", ["unshare", "--user", "--map-current-user", "--pid", "--fork",
                      "--mount-proc", "--kill-child=TERM",
                      "orca", "--debug-file=" + self.log.path])
-        wait_for(lambda: self.log.contains("ORCA: Starting registry"), START_TIMEOUT,
-                 "Orca to start")
+        # Orca says so when it has started, and then waits for events.
+        self.wait_for_speech(Phrase(self.words.start), 0)
+        wait_for(self.log.idle, START_TIMEOUT, "Orca to settle")
         self.orca_pid = next(iter(children_of(self.orca_launcher.pid)))
 
     def window_manager_runs(self):
@@ -192,7 +256,8 @@ class ScreenReaderTest(unittest.TestCase):
             # Orca's whole log, to see what it made of it all.
             folder = os.environ.get("FIVECHARTS_TEST_LOG_DIR")
             if folder:
-                name = "test_screen_reader.%s.orca.log" % self._testMethodName
+                name = "test_screen_reader.%s%s.orca.log" % (
+                    self.variant + "." if self.variant else "", self._testMethodName)
                 with open(os.path.join(folder, name), "w") as copy:
                     copy.write("\n".join(self.log.lines) + "\n")
             self.log.close()
@@ -269,33 +334,45 @@ class ScreenReaderTest(unittest.TestCase):
 
     # What Orca said -------------------------------------------------------
 
-    def wait_for_speech(self, phrase, since):
-        """Waits until Orca has spoken `phrase` after `since`; returns all it
-        spoke from `since` up to and including it."""
+    def field_phrase(self, text):
+        """What Orca says of the first field holding `text` as it gets the focus."""
+        return Phrase("Значение 1", self.words.role("SPIN_BUTTON"), text)
+
+    def charts_phrase(self, charts):
+        """What Orca says of the charts' notification a press shows."""
+        return Phrase(self.words.role("NOTIFICATION"), charts)
+
+    def wait_for_speech(self, phrases, since):
+        """Waits until Orca has spoken `phrases` (a Phrase, or a list of them
+        said one right after another) after `since`; returns all it spoke
+        from `since` up to and including them."""
+        phrases = [phrases] if isinstance(phrases, Phrase) else phrases
+
         def said():
             spoken = self.log.spoken(since)
-            return spoken[:spoken.index(phrase) + 1] if phrase in spoken else None
+            end = heard(spoken, phrases)
+            return spoken[:end] if end is not None else None
         try:
-            return wait_for(said, SPEECH_TIMEOUT, "Orca to say " + phrase)
+            return wait_for(said, SPEECH_TIMEOUT, "Orca to say %r" % (phrases,))
         except TimeoutError:
-            self.fail("Orca never said %r; it said %r" % (phrase, self.log.spoken(since)))
+            self.fail("Orca never said %r; it said %r" % (phrases, self.log.spoken(since)))
 
     # The tests ------------------------------------------------------------
 
     def test_press_speaks_the_charts_and_the_field_keeps_the_focus(self):
         self.type_into_focused_field("7")
         after_press = self.click_button()
-        self.wait_for_speech("notification " + SEVEN_AND_ONES, after_press)
+        self.wait_for_speech(self.charts_phrase(SEVEN_AND_ONES), after_press)
 
         # The same charts again are heard again: every press that draws is.
         again = self.click_button()
-        self.wait_for_speech("notification " + SEVEN_AND_ONES, again)
+        self.wait_for_speech(self.charts_phrase(SEVEN_AND_ONES), again)
 
         # Still in the field, which a press reads as typed: 20000 is drawn
         # as 20000, not brought to 10000 as leaving the field would.
         self.type_into_focused_field("20000")
         third = self.click_button()
-        self.wait_for_speech("notification " + TWENTY_THOUSAND_AND_ONES, third)
+        self.wait_for_speech(self.charts_phrase(TWENTY_THOUSAND_AND_ONES), third)
         self.end_screen_reader_and_close_window()
         # Nothing the presses caused moved Orca to the button.
         self.assertFalse([phrase for phrase in self.log.spoken(after_press)
@@ -303,33 +380,49 @@ class ScreenReaderTest(unittest.TestCase):
 
     def test_flat_review_reaches_the_charts(self):
         self.type_into_focused_field("7")
-        self.wait_for_speech("notification " + SEVEN_AND_ONES, self.click_button())
-        # Flat review starts on the focused field's line ("7 Значение 1:
-        # увеличить"); the charts' line is the one above it, its top at the
-        # pie's. KP_7 (Home, with NumLock off) goes there: should Orca take
+        self.wait_for_speech(self.charts_phrase(SEVEN_AND_ONES), self.click_button())
+        # Whatever else the press has Orca say is said before the review.
+        wait_for(self.log.idle, SPEECH_TIMEOUT, "Orca to finish what it took up")
+        # Orca+KP_7 (Home, with NumLock off; KP_0 is the Orca key) takes flat
+        # review to the window's top left: the charts, their top at the
+        # pie's, left of the first field. Where the review starts differs
+        # (Orca 43 on the focused field's line, the charts' the one above;
+        # Orca 48, which clusters the charts and the first field into one
+        # line, on the charts), the top left does not. Should Orca take
         # longer than Qt waits for it, the field gets a Home as well, which
         # changes nothing.
-        self.wait_for_speech(SEVEN_AND_ONES, self.key("KP_Home"))
+        mark = self.log.mark()
+        self.xdotool("keydown", "KP_Insert", "key", "KP_Home", "keyup", "KP_Insert")
+        self.wait_for_speech(Phrase(SEVEN_AND_ONES), mark)
         self.end_screen_reader_and_close_window()
 
     def test_failed_press_speaks_the_error_box_and_no_charts(self):
         # -4 and four 1s add up to 0: the press fails before drawing.
         self.type_into_focused_field("-4")
         after_press = self.click_button()
-        spoken = self.wait_for_speech("OK push button.", after_press)
-        self.assertEqual(spoken[-3:], ["alert fivecharts.", "Floating point division by zero.",
-                                       "OK push button."])
+        # The box, its message and its button with the focus, in that order.
+        self.wait_for_speech([Phrase(self.words.role("ALERT"), "fivecharts"),
+                              Phrase(DIVISION_BY_ZERO),
+                              Phrase(self.words.buttons["OK"], self.words.role("PUSH_BUTTON"))],
+                             after_press)
         # The box gets Enter; the field has the focus back and the window goes on.
-        self.wait_for_speech("Значение 1 -4 spin button.", self.key("Return"))
+        self.wait_for_speech(self.field_phrase("-4"), self.key("Return"))
         self.type_into_focused_field("7")
         drawn = self.click_button()
-        self.wait_for_speech("notification " + SEVEN_AND_ONES, drawn)
+        self.wait_for_speech(self.charts_phrase(SEVEN_AND_ONES), drawn)
         self.end_screen_reader_and_close_window()
         # The failed press itself drew nothing, and said no charts.
-        self.assertEqual([phrase for phrase in self.log.spoken(after_press)
-                          if phrase.startswith("notification")],
-                         ["notification " + SEVEN_AND_ONES])
+        self.assertFalse([phrase for phrase in self.log.spoken(after_press, drawn)
+                          if "круга" in phrase])
+
+
+class RussianScreenReaderTest(ScreenReaderTest):
+    """The same in ru_RU, as a Russian desktop runs the program and Orca:
+    Orca's Russian role words, and Qt's Russian words where the program
+    loads Qt's catalogue."""
+    locale = "ru_RU.UTF-8"
+    variant = "ru_RU"
 
 
 if __name__ == "__main__":
-    sys.exit(run_tests(ScreenReaderTest, __file__))
+    sys.exit(run_tests([ScreenReaderTest, RussianScreenReaderTest], __file__))
