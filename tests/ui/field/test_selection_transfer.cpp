@@ -78,18 +78,20 @@ Result readFrom(const Owner& owner) {
             server.notify({request.requestor, request.selection, request.target, property});
     };
     server.onRequest = [&](const FakeSelectionServer::Notice& request) {
+        // Notifications of other reads, made up by another program, come
+        // before there is any answer.
+        if (owner.foreignNotices) {
+            server.notify(
+                {request.requestor + 1, request.selection, request.target, request.property});
+            server.notify({request.requestor, server.atomOf("SECONDARY"), request.target,
+                           request.property});
+            server.notify(
+                {request.requestor, request.selection, server.atomOf("TEXT"), request.property});
+            server.notify({request.requestor, request.selection, request.target,
+                           server.atomOf("ELSEWHERE")});
+        }
         // Answered later, as a program answers: what is under way comes first.
         server.later.push_back([&, request] {
-            if (owner.foreignNotices) {
-                server.notify({request.requestor + 1, request.selection, request.target,
-                               request.property});
-                server.notify({request.requestor, server.atomOf("SECONDARY"), request.target,
-                               request.property});
-                server.notify({request.requestor, request.selection, server.atomOf("TEXT"),
-                               request.property});
-                server.notify({request.requestor, request.selection, request.target,
-                               server.atomOf("ELSEWHERE")});
-            }
             const QByteArray target = server.nameOf(request.target);
             if (target == "TARGETS") {
                 if (!owner.knowsTargets) {
