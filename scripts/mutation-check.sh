@@ -15,7 +15,8 @@
 # "equivalent:" are applied and reported too, but their survival is expected
 # (the list says why). The build is build-mutation/ (MUTATION_BUILD overrides
 # it), of a copy of the tree in its source/; every mutated file is put back
-# as it was, also when the script is stopped.
+# as it was, also when the script is stopped. A mutation that makes a test
+# hang is killed by ctest's timeout, MUTATION_TIMEOUT seconds (300).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -77,7 +78,7 @@ PY
         restore
         continue
     fi
-    if ctest --test-dir "$build" -R "$tests" -j "$jobs" --timeout 600 >/dev/null 2>&1; then
+    if ctest --test-dir "$build" -R "$tests" -j "$jobs" --timeout "${MUTATION_TIMEOUT:-300}" >/dev/null 2>&1; then
         if [[ "$name" == equivalent:* ]]; then
             echo "EQUIVALENT $name (survives, as expected)"
             expected=$((expected + 1))

@@ -110,10 +110,17 @@ bool X11SelectionTransfer::selectionNotified(const SelectionNotice& notice) {
     }
     std::uint32_t type = XCB_ATOM_NONE;
     QByteArray bytes;
-    // An answer whose property is not there is broken.
-    if (takeProperty(&type, bytes) != Read::Taken) {
+    switch (takeProperty(&type, bytes)) {
+    case Read::Failed:
         finish(Outcome::Failed);
         return true;
+    case Read::Absent:
+        // An owner sets the property before it notifies: this notification
+        // was made up by another program (the owner's may still come), or
+        // the owner names a property it never set, and the read times out.
+        return true;
+    case Read::Taken:
+        break;
     }
     if (type == m_incr) {
         // The owner sends the answer in parts, each once the last is taken;

@@ -32,10 +32,11 @@ namespace ui {
 // window only the answer to the request out is taken: a SelectionNotify of
 // the selection, target and property asked for (an owner that notifies
 // twice, or a program that sends notifications of its own, is not heard),
-// and in a transfer in parts a new value of the property that is there. An
-// owner that breaks the protocol (a property it names that is not there,
-// parts of different types, more than MaxBytes, announced or sent) ends the
-// read as failed, as a hung one does.
+// and in a transfer in parts a new value of the property that is there; a
+// notification whose property is not there is not the owner's (which sets
+// it first). An owner that breaks the protocol (parts of different types,
+// more than MaxBytes, announced or sent) ends the read as failed, as a hung
+// one does.
 //
 // It talks to the X server only through a SelectionConnection, and is told
 // of the events through selectionNotified() and propertyChanged(), which

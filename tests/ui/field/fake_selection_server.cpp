@@ -2,6 +2,43 @@
 
 #include <algorithm>
 
+namespace {
+
+// Hands every call on to the server.
+class Forwarding : public ui::SelectionConnection {
+public:
+    explicit Forwarding(ui::SelectionConnection& to)
+        : m_to(to) {}
+
+    void internAtoms(std::span<const QByteArrayView> names,
+                     std::span<std::uint32_t> atoms) override {
+        m_to.internAtoms(names, atoms);
+    }
+    std::uint32_t createWindow() override { return m_to.createWindow(); }
+    void destroyWindow(std::uint32_t window) override { m_to.destroyWindow(window); }
+    void convertSelection(std::uint32_t requestor, std::uint32_t selection, std::uint32_t target,
+                          std::uint32_t property) override {
+        m_to.convertSelection(requestor, selection, target, property);
+    }
+    bool readProperty(std::uint32_t window, std::uint32_t property, std::uint32_t offset,
+                      std::uint32_t length,
+                      const std::function<void(const PropertyPiece&)>& take) override {
+        return m_to.readProperty(window, property, offset, length, take);
+    }
+    void deleteProperty(std::uint32_t window, std::uint32_t property) override {
+        m_to.deleteProperty(window, property);
+    }
+
+private:
+    ui::SelectionConnection& m_to;
+};
+
+} // namespace
+
+std::unique_ptr<ui::SelectionConnection> FakeSelectionServer::connection() {
+    return std::make_unique<Forwarding>(*this);
+}
+
 std::uint32_t FakeSelectionServer::atomOf(QByteArrayView name) {
     const auto [place, made] = m_atoms.try_emplace(name.toByteArray(), m_nextAtom);
     if (made)
@@ -95,8 +132,13 @@ bool FakeSelectionServer::readProperty(std::uint32_t window, std::uint32_t prope
         bytes = QByteArrayView(value.bytes).sliced(from, count);
     } else {
         m_reply.resize(count);
-        for (qsizetype i = 0; i < count; ++i)
-            m_reply[i] = value.bytes[(from + i) % value.bytes.size()];
+        const qsizetype period = value.bytes.size();
+        for (qsizetype i = 0; i < count;) {
+            const qsizetype phase = (from + i) % period;
+            const qsizetype run = std::min(period - phase, count - i);
+            std::copy_n(value.bytes.constData() + phase, run, m_reply.data() + i);
+            i += run;
+        }
         bytes = m_reply;
     }
     take({value.type, static_cast<std::uint32_t>(value.size() - from - count), bytes});

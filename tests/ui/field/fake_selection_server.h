@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,10 @@ public:
     static constexpr std::uint32_t kPrimary = 1;  // XCB_ATOM_PRIMARY
     static constexpr std::uint32_t kAtomType = 4; // XCB_ATOM_ATOM
     static constexpr std::uint32_t kString = 31;  // XCB_ATOM_STRING
+
+    // A connection to this server for a transfer to own; the server
+    // outlives it.
+    std::unique_ptr<ui::SelectionConnection> connection();
 
     std::uint32_t atomOf(QByteArrayView name);
     QByteArray nameOf(std::uint32_t atom) const;

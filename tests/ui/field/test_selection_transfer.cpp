@@ -62,8 +62,7 @@ QByteArray atomList(FakeSelectionServer& server, const QList<QByteArray>& names)
 
 // Reads the selection from `owner`, to the end of what it sends.
 Result readFrom(const Owner& owner) {
-    auto made = std::make_unique<FakeSelectionServer>();
-    FakeSelectionServer& server = *made;
+    FakeSelectionServer server;
     const std::uint32_t clipboard = server.atomOf("CLIPBOARD");
     const std::uint32_t incr = server.atomOf("INCR");
 
@@ -151,7 +150,7 @@ Result readFrom(const Owner& owner) {
 
     Result result;
     {
-        X11SelectionTransfer transfer(std::move(made), clipboard);
+        X11SelectionTransfer transfer(server.connection(), clipboard);
         QObject::connect(&transfer, &X11SelectionTransfer::finished,
                          [&](Outcome outcome, const QString& text) {
                              ++result.finished;
@@ -162,6 +161,10 @@ Result readFrom(const Owner& owner) {
         QObject::connect(&transfer, &X11SelectionTransfer::finished,
                          [&] { requestsAtEnd = qsizetype(server.requests.size()); });
         server.run(transfer);
+        // A read that waits for what never comes ends at its timeout.
+        if (result.finished == 0)
+            (void)QTest::qWaitFor([&] { return result.finished > 0; },
+                                  X11SelectionTransfer::TimeoutMs + 2000);
         // What comes after the end is not heard, nor answered.
         if (requestsAtEnd >= 0)
             result.requestsAfterEnd = qsizetype(server.requests.size()) - requestsAtEnd;
@@ -265,7 +268,8 @@ void TestSelectionTransfer::owners_data() {
 
     Owner missing = plain;
     missing.answers["UTF8_STRING"].missing = true;
-    QTest::newRow("names a property it never set") << missing << Outcome::Failed << QString();
+    QTest::newRow("names a property it never set: the read times out")
+        << missing << Outcome::Failed << QString();
 
     Owner refusing = plain;
     refusing.answers.clear();
