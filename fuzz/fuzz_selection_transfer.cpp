@@ -11,8 +11,8 @@
 // property, a new value or a deletion of its property that did not happen,
 // a change of another property or window. Whatever the schedule, the read
 // must end once, with what the owner's text reads as, or failed where its
-// parts changed type, or with nothing where it answers none of the formats
-// asked for; and it must ask nothing once it has ended.
+// parts changed type or it refused every text format it offered, or with
+// nothing where it offered none; and it must ask nothing once it has ended.
 
 #include "fake_selection_server.h"
 
@@ -236,18 +236,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (!sent.empty()) // a notification sent again
                     server.notify(sent[pick % sent.size()]);
                 break;
-            case 1:
-                server.notify({window + 1 + pick % 2, now.selection, now.target, now.property});
+            case 1: // with the read's property, or refusing
+                server.notify({window + 1 + pick % 2, now.selection, now.target,
+                               pick & 4 ? 0 : now.property});
                 break;
             case 2:
                 server.notify({window, pick % 2 ? FakeSelectionServer::kPrimary : clipboard + 1,
-                               now.target, now.property});
+                               now.target, pick & 4 ? 0 : now.property});
                 break;
             case 3: { // another target: one asked before or after
                 const std::uint32_t other =
                     pick % 3 == 0 ? targets : server.atomOf(name(ui::kSelectionFormats[pick % 5]));
+                // A refusal made up for a target still to be asked for would
+                // be the owner's own: only TARGETS, once past it.
+                const bool refusal = pick & 4 && other == targets;
                 if (other != now.target)
-                    server.notify({window, now.selection, other, now.property});
+                    server.notify({window, now.selection, other, refusal ? 0 : now.property});
                 break;
             }
             case 4:
@@ -276,7 +280,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("the read's window was left");
 
     // What it must have come to.
-    Outcome expected = Outcome::Nothing;
+    // An owner that offered text and refused it all failed.
+    Outcome expected = plan.knowsTargets && !asked.empty() ? Outcome::Failed : Outcome::Nothing;
     QString expectedText;
     if (given) {
         QByteArray bytes = plan.text;

@@ -197,6 +197,7 @@ void X11SelectionTransfer::received(std::uint32_t type, QByteArray bytes) {
                 offered.append(*format);
         }
         m_toAsk = preferredFormats(offered);
+        m_offersText = !m_toAsk.isEmpty();
         m_stage = Stage::Data;
         askNext();
         return;
@@ -212,7 +213,9 @@ void X11SelectionTransfer::received(std::uint32_t type, QByteArray bytes) {
 
 void X11SelectionTransfer::askNext() {
     if (m_toAsk.isEmpty()) {
-        finish(Outcome::Nothing);
+        // An owner that offered text and then refused every format of it
+        // failed; one that offered none has nothing to paste.
+        finish(m_offersText ? Outcome::Failed : Outcome::Nothing);
         return;
     }
     ask(atomOf(m_toAsk.takeFirst()));

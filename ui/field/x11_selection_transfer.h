@@ -35,8 +35,8 @@ namespace ui {
 // and in a transfer in parts a new value of the property that is there; a
 // notification whose property is not there is not the owner's (which sets
 // it first). An owner that breaks the protocol (parts of different types,
-// more than MaxBytes, announced or sent) ends the read as failed, as a hung
-// one does.
+// more than MaxBytes, announced or sent, or refusing every text format it
+// offered) ends the read as failed, as a hung one does.
 //
 // It talks to the X server only through a SelectionConnection, and is told
 // of the events through selectionNotified() and propertyChanged(), which
@@ -109,6 +109,7 @@ private:
     Stage m_stage = Stage::Targets;
     std::uint32_t m_asked = 0;      // the target of the request out
     QList<SelectionFormat> m_toAsk; // the formats still to try, best first
+    bool m_offersText = false;      // its TARGETS listed a text format
     bool m_inParts = false;         // the answer comes in parts (INCR)
     std::uint32_t m_partsType = 0;  // the type its parts have, once one has come
     QByteArray m_parts;             // what has come of it so far

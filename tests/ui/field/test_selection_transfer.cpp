@@ -80,12 +80,13 @@ Result readFrom(const Owner& owner) {
         // Notifications of other reads, made up by another program, come
         // before there is any answer.
         if (owner.foreignNotices) {
-            server.notify(
-                {request.requestor + 1, request.selection, request.target, request.property});
-            server.notify({request.requestor, server.atomOf("SECONDARY"), request.target,
-                           request.property});
-            server.notify(
-                {request.requestor, request.selection, server.atomOf("TEXT"), request.property});
+            // Each with the read's property and as a refusal.
+            for (const std::uint32_t property : {request.property, 0u}) {
+                server.notify({request.requestor + 1, request.selection, request.target, property});
+                server.notify(
+                    {request.requestor, server.atomOf("SECONDARY"), request.target, property});
+                server.notify({request.requestor, request.selection, server.atomOf("TEXT"), property});
+            }
             server.notify({request.requestor, request.selection, request.target,
                            server.atomOf("ELSEWHERE")});
         }
@@ -227,6 +228,13 @@ void TestSelectionTransfer::owners_data() {
     QTest::newRow("refuses TARGETS twice, then answers")
         << twiceRefusing << Outcome::Text << QStringLiteral("5²");
 
+    Owner refusingTwice;
+    refusingTwice.offered = {"UTF8_STRING", "STRING"};
+    refusingTwice.answers = text("STRING", "5\xb2");
+    refusingTwice.notifications = 2;
+    QTest::newRow("refuses UTF8_STRING twice, then answers STRING")
+        << refusingTwice << Outcome::Text << QStringLiteral("5²");
+
     Owner foreign = plain;
     foreign.foreignNotices = true;
     QTest::newRow("notifications of other reads come first")
@@ -273,7 +281,11 @@ void TestSelectionTransfer::owners_data() {
 
     Owner refusing = plain;
     refusing.answers.clear();
-    QTest::newRow("offers text, refuses it") << refusing << Outcome::Nothing << QString();
+    QTest::newRow("offers text, refuses it") << refusing << Outcome::Failed << QString();
+
+    Owner refusingAll = refusing;
+    refusingAll.knowsTargets = false;
+    QTest::newRow("refuses TARGETS and every text") << refusingAll << Outcome::Nothing << QString();
 
     Owner noText;
     noText.offered = {"image/png"};
