@@ -8,7 +8,8 @@
 #
 # The list (scripts/mutations.list unless given) has one mutation a line,
 # fields split by " | ": a name, the file, the ctest regex of the entries
-# that should fail, the text to find and the text it becomes. The text to
+# that should fail (or "bench: PROGRAM ARGUMENTS", a benchmark that fails on
+# its limit), the text to find and the text it becomes. The text to
 # find must occur exactly once in the file: it is matched by its text, not by
 # its line, so the list keeps working while the code around it changes; one
 # that no longer matches is reported as such, not as killed. Mutations named
@@ -32,10 +33,9 @@ source_copy="$build/source"
 mkdir -p "$source_copy"
 (cd "$repo_root" && git ls-files -co --exclude-standard -z |
     tar --null -T - -cf - | tar -C "$source_copy" -xf -)
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$source_copy" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DBUILD_TESTING=ON >/dev/null
-fi
+# Configured each time, so a folder made with other settings is brought in line.
+cmake -S "$source_copy" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DBUILD_TESTING=ON -DFIVECHARTS_BUILD_BENCHMARKS=ON >/dev/null
 echo "building the unmutated tree in $build"
 cmake --build "$build" -j "$jobs" >/dev/null
 
@@ -48,6 +48,22 @@ restore() {
     fi
 }
 trap restore EXIT INT TERM
+
+# Runs what should catch a mutation: the ctest entries matching a regex, or
+# with "bench: PROGRAM ARGUMENTS" a benchmark of bench/, on an X server of
+# its own, for what only a benchmark measures (memory handed back).
+run_check() {
+    local check=$1
+    if [[ "$check" == bench:* ]]; then
+        read -r -a command <<<"${check#bench:}"
+        QT_QPA_PLATFORM=xcb timeout "${MUTATION_TIMEOUT:-300}" \
+            "$source_copy/tests/with_display.sh" "$build/bench/${command[0]}" \
+            "${command[@]:1}" >/dev/null 2>&1
+    else
+        ctest --test-dir "$build" -R "$check" -j "$jobs" --timeout "${MUTATION_TIMEOUT:-300}" \
+            >/dev/null 2>&1
+    fi
+}
 
 killed=0 survived=0 stale=0 expected=0
 survivors=()
@@ -78,7 +94,7 @@ PY
         restore
         continue
     fi
-    if ctest --test-dir "$build" -R "$tests" -j "$jobs" --timeout "${MUTATION_TIMEOUT:-300}" >/dev/null 2>&1; then
+    if run_check "$tests"; then
         if [[ "$name" == equivalent:* ]]; then
             echo "EQUIVALENT $name (survives, as expected)"
             expected=$((expected + 1))
