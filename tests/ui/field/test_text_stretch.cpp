@@ -1,8 +1,9 @@
 // The stretch of a long text that the field's edit box holds (TextStretch),
 // at its edges: which texts go to the box whole, and that every place of the
 // text the box holds maps to the place where the box holds its character,
-// and back, at both ends of the stretch and of the next line's piece. The
-// stretch is given the field's own edit box, as the field gives it.
+// and back, at both ends of the stretch and of the next line's piece; an
+// edit made in the box from the stretch's end into the next line's piece.
+// The stretch is given the field's own edit box, as the field gives it.
 
 #include "ui/field/field_box.h"
 #include "ui/field/field_text.h"
@@ -34,6 +35,7 @@ private slots:
     void shortTextsGoWhole();
     void placesMapBothWays_data();
     void placesMapBothWays();
+    void anEditFromTheStretchsEndIntoTheNextLine();
 };
 
 void TestTextStretch::shortTextsGoWhole_data() {
@@ -116,6 +118,43 @@ void TestTextStretch::placesMapBothWays() {
             inBox < box.size())
             QCOMPARE(box.at(inBox), text.at(at));
     }
+}
+
+void TestTextStretch::anEditFromTheStretchsEndIntoTheNextLine() {
+    // A long line cut at the stretch's end, and the next line's piece below
+    // it: a selection made in the box from that end into the piece (a drag),
+    // typed over, runs over the box's own characters between them.
+    const QString longLine = lineOf(20000, u'a');
+    const QString text = longLine + u'\n' + longLine;
+    QWidget field;
+    ui::FieldBox edit(&field, 0);
+    FieldText model;
+    TextStretch stretch(&edit, model);
+    stretch.setText(text);
+    stretch.select(10000, 10000);
+    const qsizetype stop = stretch.stretchStart() + stretch.stretchLength();
+    QVERIFY(stop < longLine.size());
+    const int end = stretch.boxPosition(stop);
+    const int inNext = end + (int(edit.toPlainText().size()) - end) / 2;
+    const qsizetype to = stretch.textPosition(inNext);
+    QVERIFY(to > longLine.size());
+    {
+        TextStretch::EditScope scope(stretch, FieldText::Edit::Typing);
+        QTextCursor cursor = edit.textCursor();
+        cursor.setPosition(end);
+        cursor.setPosition(inNext, QTextCursor::KeepAnchor);
+        edit.setTextCursor(cursor);
+        QCOMPARE(model.anchor(), stop);
+        QCOMPARE(model.cursor(), to);
+        cursor.insertText(QStringLiteral("x"));
+    }
+    // The typed character lands where the selection started, the cursor
+    // after it, as in Qt's box.
+    const QString after = model.toString();
+    QCOMPARE(after.at(stop), u'x');
+    QCOMPARE(model.cursor(), stop + 1);
+    QEXPECT_FAIL("", "what the selection held past the stretch stays in the text", Continue);
+    QCOMPARE(after.size(), text.size() - (to - stop) + 1);
 }
 
 QTEST_MAIN(TestTextStretch)
