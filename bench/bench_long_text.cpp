@@ -13,7 +13,8 @@
 //     then, for five seconds more, the longest stall of the event loop (how
 //     late a 10 ms timer came, at worst);
 //   - the resident memory it grew by (VmRSS after the idle time, and the
-//     peak, VmHWM), also in bytes a character of the text;
+//     peak, VmHWM), also in bytes a character of the text; from xclip, from
+//     10 MiB on, more than 3 bytes a character fails it;
 //   - at the text's start, middle and end: a typed key, Backspace, Delete,
 //     Ctrl+Z and Ctrl+Shift+Z, each from the key's arrival to the field's
 //     repaint, median and 95th percentile of 21;
@@ -232,6 +233,11 @@ bool measure(qsizetype size, qsizetype line, bool foreign) {
     const auto growth = static_cast<double>(residentAfter - residentBefore) * 1024.0;
     const auto peakGrowth = static_cast<double>(peak - residentBefore) * 1024.0;
     const auto characters = static_cast<double>(size);
+    // What a paste from another program leaves resident is the field's text
+    // (2.25 bytes a character), not the buffers it came through, which go
+    // back to the system (ui/field/field_paste.cpp): at most 3 bytes a
+    // character from 10 MiB on, where the heap's own rounding is small.
+    const bool overLimit = foreign && size >= (qsizetype{10} << 20) && growth > 3.0 * characters;
 
     if (foreign)
         std::printf("%s from xclip: longest stall while it came %lld ms\n",
@@ -246,6 +252,14 @@ bool measure(qsizetype size, qsizetype line, bool foreign) {
                 static_cast<long long>(stall), growth / 1e6, growth / characters, peakGrowth / 1e6,
                 peakGrowth / characters, static_cast<long long>(field->textLength()),
                 field->value());
+
+    if (overLimit) {
+        std::fprintf(stderr,
+                     "bench_long_text: %.2f bytes a character stayed resident after the paste "
+                     "from xclip, over the limit of 3\n",
+                     growth / characters);
+        return false;
+    }
 
     measureKeys(field, 0, "start");
     measureKeys(field, size / 2, "middle");

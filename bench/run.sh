@@ -63,7 +63,8 @@ load() {
     load
     for mebibytes in 1 10; do
         QT_QPA_PLATFORM=xcb "${xvfb[@]}" "$bin/bench_long_text" "$mebibytes"
-        QT_QPA_PLATFORM=xcb "${xvfb[@]}" "$bin/bench_long_text" --foreign "$mebibytes"
+        QT_QPA_PLATFORM=xcb "${xvfb[@]}" "$bin/bench_long_text" --foreign "$mebibytes" ||
+            echo "bench_long_text --foreign $mebibytes: FAILED"
     done
     # The same in lines of 100,000 characters: the field shows the next line's
     # piece under the cursor's and measures where Qt's box would draw them.

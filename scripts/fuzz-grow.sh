@@ -4,7 +4,7 @@
 #
 #   bash scripts/fuzz-grow.sh [minutes per target, default 10] [target ...]
 #
-# Each target (all three by default, all at once) runs for that long from its
+# Each target (all of them by default, all at once) runs for that long from its
 # seeds (fuzz/corpus/<target>/) and its grown corpus (fuzz/grown/<target>/),
 # with FUZZ_JOBS processes of its own (default 1). What the runs found is then
 # merged with libFuzzer's -merge=1 into a minimised set: the smallest inputs

@@ -10,7 +10,8 @@
 # libFuzzer and the sanitizer runtimes come with clang's runtime package.
 ensure_packages "${build_packages[@]}" libgtest-dev clang libclang-rt-14-dev
 fuzz_dir="$repo_root/build-fuzz"
-fuzz_targets=(fuzz_number_text fuzz_figures fuzz_canvas)
+fuzz_targets=(fuzz_number_text fuzz_figures fuzz_canvas fuzz_text_buffer fuzz_field_text fuzz_selection_text
+    fuzz_selection_transfer)
 # Configured each time, so a folder made with other settings is brought in line.
 cmake -S "$repo_root" -B "$fuzz_dir" -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DFIVECHARTS_FUZZ=ON >/dev/null

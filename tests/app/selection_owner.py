@@ -13,14 +13,22 @@ Usage: selection_owner.py SELECTION BEHAVIOUR [options]
              targets   answers TARGETS, never the text itself
              stall     starts the text as a transfer in parts (INCR) and
                        sends no more after --parts parts
-             parts     sends the text --parts times over, as a transfer in
-                       parts, each part --delay seconds after the last
+             parts     sends the text --parts times over (or the parts
+                       given by --part), as a transfer in parts, each part
+                       --delay seconds after the last
              late      answers each request after --delay seconds
   --text HEX       the text's bytes, in hexadecimal (default "7" "7")
   --offer A,B,...  the text formats offered (default UTF8_STRING,STRING)
   --no-targets     refuses TARGETS, as some old programs do
   --parts N        the parts a stalled transfer sends (default 8)
   --delay S        how late a late owner answers (default 1.5)
+  --part HEX[:TYPE]  a part of a transfer in parts, its bytes in hexadecimal
+                   and its type (default the first format offered); given
+                   once a part, in order
+  --notify-twice   sends each SelectionNotify twice, as a broken owner does
+  --made-up-new-values  after each part is taken, makes up PropertyNotify
+                   events (NewValue) of the requestor's property, which is
+                   not there, before it sends the next part
 """
 
 import argparse
@@ -41,6 +49,9 @@ def main():
     parser.add_argument("--no-targets", action="store_true")
     parser.add_argument("--parts", type=int, default=8)
     parser.add_argument("--delay", type=float, default=1.5)
+    parser.add_argument("--part", action="append", default=[])
+    parser.add_argument("--notify-twice", action="store_true")
+    parser.add_argument("--made-up-new-values", action="store_true")
     options = parser.parse_args()
     text = bytes.fromhex(options.text)
 
@@ -50,6 +61,13 @@ def main():
     targets = atom("TARGETS")
     incr = atom("INCR")
     offered = [atom(name) for name in options.offer.split(",") if name]
+    # The parts of a transfer in parts: (bytes, type).
+    parts = []
+    for part in options.part:
+        data, _, type_name = part.partition(":")
+        parts.append((bytes.fromhex(data), atom(type_name) if type_name else offered[0]))
+    if options.behaviour == "parts" and not parts:
+        parts = [(text, offered[0])] * options.parts
     window = connection.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
     window.set_selection_owner(selection, X.CurrentTime)
     connection.sync()
@@ -68,7 +86,8 @@ def main():
         answer = event.SelectionNotify(time=request.time, requestor=request.requestor,
                                        selection=request.selection, target=request.target,
                                        property=property)
-        request.requestor.send_event(answer)
+        for _ in range(2 if options.notify_twice else 1):
+            request.requestor.send_event(answer)
         connection.flush()
         print("answered", connection.get_atom_name(request.target), flush=True)
 
@@ -82,16 +101,28 @@ def main():
             transfer = transfers.get(happened.window.id)
             if transfer is None or happened.atom != transfer[1]:
                 continue
+            if options.made_up_new_values:
+                # Told of a new value that is not there, the requestor must
+                # wait for the part.
+                made_up = event.PropertyNotify(window=transfer[0], atom=transfer[1],
+                                               time=X.CurrentTime, state=X.PropertyNewValue)
+                for _ in range(5):
+                    transfer[0].send_event(made_up)
+                connection.flush()
+                time.sleep(0.3)
             # Each part is taken (deleted) before the next is sent.
-            if transfer[2] < options.parts:
-                if options.behaviour == "parts":
-                    time.sleep(options.delay)
-                part = text if options.behaviour == "parts" else text[:1] * 1000
-                transfer[0].change_property(transfer[1], offered[0], 8, part)
+            if options.behaviour == "stall" and transfer[2] < options.parts:
+                transfer[0].change_property(transfer[1], offered[0], 8, text[:1] * 1000)
+                transfer[2] += 1
+                connection.flush()
+            elif options.behaviour == "parts" and transfer[2] < len(parts):
+                time.sleep(options.delay)
+                data, type_atom = parts[transfer[2]]
+                transfer[0].change_property(transfer[1], type_atom, 8, data)
                 transfer[2] += 1
                 connection.flush()
             elif options.behaviour == "parts":
-                transfer[0].change_property(transfer[1], offered[0], 8, b"")  # the end
+                transfer[0].change_property(transfer[1], parts[-1][1], 8, b"")  # the end
                 del transfers[happened.window.id]
                 connection.flush()
                 print("sent", flush=True)

@@ -14,6 +14,7 @@ Usage: test_stuck_clipboard_owner.py FIVECHARTS [StuckOwnerTest.test_name ...]
        test_stuck_clipboard_owner.py --list
 """
 
+import ctypes
 import os
 import queue
 import select
@@ -92,6 +93,58 @@ class Pinger(threading.Thread):
         self.connection.close()
         return max(self.answered.get(number, self.stopped_at) - sent
                    for number, sent in self.sent.items())
+
+
+class BellCounter:
+    """Counts the bells rung on the X server, as XKB reports them to any
+    client that asks: through libX11, as python3-xlib has no XKB."""
+
+    USE_CORE_KEYBOARD = 0x0100
+    BELL_NOTIFY = 8
+    BELL_NOTIFY_MASK = 1 << 8
+
+    def __init__(self):
+        x11 = ctypes.CDLL("libX11.so.6")
+        x11.XOpenDisplay.restype = ctypes.c_void_p
+        x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        x11.XkbQueryExtension.argtypes = [ctypes.c_void_p] + [ctypes.POINTER(ctypes.c_int)] * 5
+        x11.XkbSelectEvents.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_ulong,
+                                        ctypes.c_ulong]
+        x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XPending.argtypes = [ctypes.c_void_p]
+        x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11 = x11
+        self.display = x11.XOpenDisplay(None)
+        opcode, error = ctypes.c_int(), ctypes.c_int()
+        event, major, minor = ctypes.c_int(), ctypes.c_int(1), ctypes.c_int(0)
+        if not self.display or not x11.XkbQueryExtension(
+                self.display, ctypes.byref(opcode), ctypes.byref(event), ctypes.byref(error),
+                ctypes.byref(major), ctypes.byref(minor)):
+            raise AssertionError("the X server has no XKB to tell of bells")
+        self.event = event.value
+        x11.XkbSelectEvents(self.display, self.USE_CORE_KEYBOARD, self.BELL_NOTIFY_MASK,
+                            self.BELL_NOTIFY_MASK)
+        self.rung()
+
+    def rung(self):
+        """The bells rung since the last call."""
+        self.x11.XSync(self.display, 0)
+        bells = 0
+        happened = ctypes.create_string_buffer(192)  # an XEvent
+        while self.x11.XPending(self.display) > 0:
+            self.x11.XNextEvent(self.display, happened)
+            # XkbAnyEvent: its type at 0, its xkb_type after type, serial,
+            # send_event, display and time (at 40 on a 64-bit machine).
+            kind = int.from_bytes(happened.raw[0:4], sys.byteorder)
+            offset = 5 * ctypes.sizeof(ctypes.c_void_p)
+            xkb_type = int.from_bytes(happened.raw[offset:offset + 4], sys.byteorder)
+            if kind == self.event and xkb_type == self.BELL_NOTIFY:
+                bells += 1
+        return bells
+
+    def close(self):
+        self.x11.XCloseDisplay(self.display)
 
 
 class StuckOwnerTest(unittest.TestCase):
@@ -351,6 +404,45 @@ class StuckOwnerTest(unittest.TestCase):
                 self.assertEqual(self.field_text_becomes(0, expected), expected)
                 owner.kill()
                 owner.wait()
+        self.close_and_check_exit()
+
+    def test_owners_that_break_the_protocol_give_their_text_or_a_beep(self):
+        # (what the owner does, its behaviour and options, the field's text,
+        # the bells rung). The field starts at 1, all of it selected.
+        rows = [
+            ("notifies each answer twice", ["serve", "--text", "3536", "--notify-twice"],
+             "56", 0),
+            ("refuses TARGETS twice, then answers",
+             ["serve", "--text", "3536", "--no-targets", "--notify-twice"], "56", 0),
+            ("makes up new values between parts",
+             ["parts", "--part", "35", "--part", "36", "--made-up-new-values", "--delay", "0"],
+             "56", 0),
+            ("sends parts of two types",
+             ["parts", "--part", "c3a9:UTF8_STRING", "--part", "35:STRING", "--delay", "0"],
+             "1", 1),
+        ]
+        bells = BellCounter()
+        try:
+            self.click_field(0)
+            for what, (behaviour, *options), expected, rung in rows:
+                with self.subTest(owner=what):
+                    owner = self.owner("clipboard", behaviour, *options)
+                    bells.rung()
+                    xdotool("key", "ctrl+a", "1", "ctrl+a", "ctrl+v")
+                    self.owner_says(owner, "sent")
+                    heard = 0
+                    deadline = time.monotonic() + 10
+                    while heard < rung and time.monotonic() < deadline:
+                        heard += bells.rung()
+                        time.sleep(0.05)
+                    self.assertEqual(heard, rung, "bells of the paste")
+                    self.assertEqual(self.field_text_becomes(0, expected), expected)
+                    # Reading the field rang nothing, nor did the paste more.
+                    self.assertEqual(bells.rung(), 0, "bells after the paste")
+                    owner.kill()
+                    owner.wait()
+        finally:
+            bells.close()
         self.close_and_check_exit()
 
 

@@ -21,7 +21,8 @@ namespace ui {
 // enters the field with the focus: the field gives a waiting paste up when
 // it loses the focus (drop()). One paste waits at most; another asked for
 // meanwhile is refused with a beep, and so is one whose owner never
-// answered. Nothing to paste does nothing, without a beep.
+// answered or gave no text by its fault (see X11SelectionTransfer). Nothing
+// to paste does nothing, without a beep.
 class FieldPaste : public QObject {
     Q_OBJECT
 

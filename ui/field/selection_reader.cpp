@@ -1,6 +1,7 @@
 #include "ui/field/selection_reader.h"
 
 #include "ui/field/x11_selection_transfer.h"
+#include "ui/field/xcb_selection_connection.h"
 
 #include <QGuiApplication>
 #include <QMimeData>
@@ -87,8 +88,8 @@ bool SelectionReader::read(QClipboard::Mode mode, Done done) {
         return true;
     }
     m_done = std::move(done);
-    m_transfer =
-        std::make_unique<X11SelectionTransfer>(connection, selectionAtom(connection, mode));
+    m_transfer = std::make_unique<X11SelectionTransfer>(
+        std::make_unique<XcbSelectionConnection>(connection), selectionAtom(connection, mode));
     connect(m_transfer.get(), &X11SelectionTransfer::finished, this,
             [this](X11SelectionTransfer::Outcome outcome, const QString& text) {
                 // The transfer is inside its own event handling: it goes

@@ -30,7 +30,7 @@ public:
     enum class Outcome {
         Text,    // the text, possibly empty
         Nothing, // no owner, or no text on offer
-        Failed,  // the owner did not answer in time
+        Failed,  // the owner did not answer in time, or broke the protocol
     };
     using Done = std::function<void(Outcome outcome, const QString& text)>;
 

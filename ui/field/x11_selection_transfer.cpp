@@ -4,11 +4,8 @@
 
 #include <xcb/xcb.h>
 
-#include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <utility>
 
 namespace ui {
@@ -19,47 +16,29 @@ namespace {
 // are read in several.
 constexpr std::uint32_t kPropertyChunk = 1u << 20;
 
-template <typename Reply> using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
-
-template <typename Reply> Owned<Reply> own(Reply* reply) {
-    return Owned<Reply>(reply, &std::free);
-}
-
 } // namespace
 
-X11SelectionTransfer::X11SelectionTransfer(xcb_connection_t* connection, std::uint32_t selection,
-                                           QObject* parent)
+X11SelectionTransfer::X11SelectionTransfer(std::unique_ptr<SelectionConnection> connection,
+                                           std::uint32_t selection, QObject* parent)
     : QObject(parent)
-    , m_connection(connection)
+    , m_connection(std::move(connection))
     , m_selection(selection) {
     // The atoms in one round trip to the server.
-    const std::array<QByteArrayView, 3> names{"FIVECHARTS_SELECTION", "TARGETS", "INCR"};
-    std::array<xcb_intern_atom_cookie_t, names.size() + kSelectionFormats.size()> cookies{};
-    for (std::size_t i = 0; i < names.size(); ++i)
-        cookies[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(names[i].size()),
-                                     names[i].data());
-    for (std::size_t i = 0; i < kSelectionFormats.size(); ++i) {
-        const QByteArrayView name = selectionFormatName(kSelectionFormats[i]);
-        cookies[names.size() + i] =
-            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.data());
-    }
-    std::array<std::uint32_t, cookies.size()> atoms{};
-    for (std::size_t i = 0; i < cookies.size(); ++i) {
-        const auto reply = own(xcb_intern_atom_reply(connection, cookies[i], nullptr));
-        atoms[i] = reply ? reply->atom : std::uint32_t{XCB_ATOM_NONE};
-    }
+    constexpr std::size_t kOwnAtoms = 3;
+    std::array<QByteArrayView, kOwnAtoms + kSelectionFormats.size()> names{
+        "FIVECHARTS_SELECTION", "TARGETS", "INCR"};
+    for (std::size_t i = 0; i < kSelectionFormats.size(); ++i)
+        names[kOwnAtoms + i] = selectionFormatName(kSelectionFormats[i]);
+    std::array<std::uint32_t, names.size()> atoms{};
+    m_connection->internAtoms(names, atoms);
     m_property = atoms[0];
     m_targets = atoms[1];
     m_incr = atoms[2];
     for (std::size_t i = 0; i < kSelectionFormats.size(); ++i)
-        m_formatAtoms[i] = atoms[names.size() + i];
+        m_formatAtoms[i] = atoms[kOwnAtoms + i];
 
     // An unmapped window of the read's own, told of changes to its properties.
-    m_window = xcb_generate_id(connection);
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    m_window = m_connection->createWindow();
 
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(TimeoutMs);
@@ -81,98 +60,128 @@ X11SelectionTransfer::~X11SelectionTransfer() {
     // Without the application, Qt's connection to the X server is gone too.
     if (QCoreApplication* application = QCoreApplication::instance()) {
         application->removeNativeEventFilter(this);
-        xcb_destroy_window(m_connection, m_window);
-        xcb_flush(m_connection);
+        m_connection->destroyWindow(m_window);
     }
 }
 
 void X11SelectionTransfer::ask(std::uint32_t target) {
     m_asked = target;
-    xcb_convert_selection(m_connection, m_window, m_selection, target, m_property,
-                          XCB_CURRENT_TIME);
-    xcb_flush(m_connection);
+    m_connection->convertSelection(m_window, m_selection, target, m_property);
     m_timeout.start();
 }
 
 bool X11SelectionTransfer::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-    if (m_stage == Stage::Done || eventType != "xcb_generic_event_t")
+    if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     switch (event->response_type & 0x7f) {
     case XCB_SELECTION_NOTIFY: {
         const auto& notify = *reinterpret_cast<const xcb_selection_notify_event_t*>(event);
-        if (notify.requestor != m_window)
-            return false;
-        selectionNotified(notify);
-        return true;
+        return selectionNotified(
+            {notify.requestor, notify.selection, notify.target, notify.property});
     }
     case XCB_PROPERTY_NOTIFY: {
         const auto& notify = *reinterpret_cast<const xcb_property_notify_event_t*>(event);
-        if (notify.window != m_window)
-            return false;
-        propertyChanged(notify);
-        return true;
+        return propertyChanged(
+            {notify.window, notify.atom, notify.state == XCB_PROPERTY_NEW_VALUE});
     }
     default:
         return false;
     }
 }
 
-void X11SelectionTransfer::selectionNotified(const xcb_selection_notify_event_t& event) {
-    if (m_inParts || event.selection != m_selection)
-        return; // not the answer to the request out
-    if (event.property == XCB_ATOM_NONE) {
+bool X11SelectionTransfer::selectionNotified(const SelectionNotice& notice) {
+    if (notice.requestor != m_window)
+        return false;
+    // Only the answer to the request out: not a second notification of an
+    // answer already taken (whose property is gone, or holds the next
+    // answer), nor one that some other program made up.
+    if (m_stage == Stage::Done || m_inParts || notice.selection != m_selection ||
+        notice.target != m_asked ||
+        (notice.property != m_property && notice.property != XCB_ATOM_NONE))
+        return true;
+    if (notice.property == XCB_ATOM_NONE) {
         // Refused. An owner that knows no TARGETS may still have text.
         if (m_stage == Stage::Targets)
             m_toAsk = {SelectionFormat::Utf8String, SelectionFormat::Latin1};
         m_stage = Stage::Data;
         askNext();
-        return;
+        return true;
     }
     std::uint32_t type = XCB_ATOM_NONE;
     QByteArray bytes;
-    if (!takeProperty(&type, bytes)) {
+    switch (takeProperty(&type, bytes)) {
+    case Read::Failed:
         finish(Outcome::Failed);
-        return;
+        return true;
+    case Read::Absent:
+        // An owner sets the property before it notifies: this notification
+        // was made up by another program (the owner's may still come), or
+        // the owner names a property it never set, and the read times out.
+        return true;
+    case Read::Taken:
+        break;
     }
     if (type == m_incr) {
         // The owner sends the answer in parts, each once the last is taken;
         // deleting the property (done) asks for the first. The INCR value
         // is the size it announces (at least): room for it is made once,
-        // rather than the text growing and being copied part by part.
+        // rather than the text growing and being copied part by part. An
+        // owner announcing more than a text may hold is refused at once.
+        std::uint32_t announced = 0;
+        if (bytes.size() >= qsizetype{sizeof announced})
+            std::memcpy(&announced, bytes.constData(), sizeof announced);
+        if (qsizetype{announced} > MaxBytes) {
+            finish(Outcome::Failed);
+            return true;
+        }
         m_inParts = true;
         m_partsType = XCB_ATOM_NONE;
         m_parts = QByteArray();
-        if (bytes.size() >= qsizetype{sizeof(std::uint32_t)}) {
-            std::uint32_t announced = 0;
-            std::memcpy(&announced, bytes.constData(), sizeof announced);
-            m_parts.reserve(std::min(qsizetype{announced}, MaxBytes));
-        }
+        m_parts.reserve(qsizetype{announced});
         m_timeout.start();
-        return;
+        return true;
     }
     received(type, std::move(bytes));
+    return true;
 }
 
-void X11SelectionTransfer::propertyChanged(const xcb_property_notify_event_t& event) {
+bool X11SelectionTransfer::propertyChanged(const PropertyNotice& notice) {
+    if (notice.window != m_window)
+        return false;
     // Deleting a part tells of it too; only a new part counts.
-    if (!m_inParts || event.atom != m_property || event.state != XCB_PROPERTY_NEW_VALUE)
-        return;
+    if (m_stage == Stage::Done || !m_inParts || notice.atom != m_property || !notice.newValue)
+        return true;
     std::uint32_t type = XCB_ATOM_NONE;
     const qsizetype before = m_parts.size();
-    if (!takeProperty(&type, m_parts)) {
+    switch (takeProperty(&type, m_parts)) {
+    case Read::Failed:
         finish(Outcome::Failed);
-        return;
+        return true;
+    case Read::Absent:
+        // Told of a new value that is not there (taken already, or made up
+        // by another program): no part, and not the empty one that ends.
+        return true;
+    case Read::Taken:
+        break;
     }
     m_timeout.start();
-    if (m_parts.size() == before) { // an empty part ends the transfer
+    // All parts are of one type, the first's; the empty last part may be of
+    // any. A text whose parts disagree cannot be read as one.
+    const bool empty = m_parts.size() == before;
+    if (!empty && m_partsType != XCB_ATOM_NONE && type != m_partsType) {
+        finish(Outcome::Failed);
+        return true;
+    }
+    if (empty) { // an empty part ends the transfer
         m_inParts = false;
         // The bytes go with their decoding, so they are freed before the
         // text is pasted.
         received(m_partsType, std::exchange(m_parts, QByteArray()));
-        return;
+        return true;
     }
     m_partsType = type;
+    return true;
 }
 
 void X11SelectionTransfer::received(std::uint32_t type, QByteArray bytes) {
@@ -188,6 +197,7 @@ void X11SelectionTransfer::received(std::uint32_t type, QByteArray bytes) {
                 offered.append(*format);
         }
         m_toAsk = preferredFormats(offered);
+        m_offersText = !m_toAsk.isEmpty();
         m_stage = Stage::Data;
         askNext();
         return;
@@ -203,7 +213,9 @@ void X11SelectionTransfer::received(std::uint32_t type, QByteArray bytes) {
 
 void X11SelectionTransfer::askNext() {
     if (m_toAsk.isEmpty()) {
-        finish(Outcome::Nothing);
+        // An owner that offered text and then refused every format of it
+        // failed; one that offered none has nothing to paste.
+        finish(m_offersText ? Outcome::Failed : Outcome::Nothing);
         return;
     }
     ask(atomOf(m_toAsk.takeFirst()));
@@ -218,33 +230,43 @@ void X11SelectionTransfer::finish(Outcome outcome, const QString& text) {
     emit finished(outcome, text);
 }
 
-bool X11SelectionTransfer::takeProperty(std::uint32_t* type, QByteArray& into) {
+X11SelectionTransfer::Read X11SelectionTransfer::takeProperty(std::uint32_t* type,
+                                                              QByteArray& into) {
     std::uint32_t offset = 0; // in 32-bit units
-    for (;;) {
-        const auto reply = own(xcb_get_property_reply(
-            m_connection,
-            xcb_get_property(m_connection, 0, m_window, m_property, XCB_GET_PROPERTY_TYPE_ANY,
-                             offset, kPropertyChunk),
-            nullptr));
-        if (!reply)
-            return false;
-        const int length = xcb_get_property_value_length(reply.get());
-        if (length < 0 || into.size() > MaxBytes - length)
-            return false;
-        *type = reply->type;
-        // A property longer than one reply: its whole length is known now.
-        const qsizetype whole = into.size() + length + qsizetype{reply->bytes_after};
-        if (offset == 0 && reply->bytes_after > 0 && whole <= MaxBytes && whole > into.capacity())
-            into.reserve(whole);
-        into.append(static_cast<const char*>(xcb_get_property_value(reply.get())), length);
-        if (reply->bytes_after == 0)
-            break;
-        offset += static_cast<std::uint32_t>(length) / 4;
+    bool more = true;
+    Read outcome = Read::Taken;
+    while (more && outcome == Read::Taken) {
+        const bool read = m_connection->readProperty(
+            m_window, m_property, offset, kPropertyChunk,
+            [&](const SelectionConnection::PropertyPiece& piece) {
+                if (piece.type == XCB_ATOM_NONE) {
+                    // Not there (or gone in the middle of reading it).
+                    outcome = offset == 0 ? Read::Absent : Read::Failed;
+                    return;
+                }
+                // The whole length is known from the first reply: a text
+                // longer than MaxBytes fails before any of it is kept.
+                const qsizetype rest = piece.bytes.size() + qsizetype{piece.bytesAfter};
+                if (into.size() > MaxBytes - rest ||
+                    (piece.bytesAfter > 0 && piece.bytes.size() < 4)) {
+                    outcome = Read::Failed;
+                    return;
+                }
+                if (offset == 0 && piece.bytesAfter > 0 && into.size() + rest > into.capacity())
+                    into.reserve(into.size() + rest);
+                into.append(piece.bytes);
+                *type = piece.type;
+                more = piece.bytesAfter > 0;
+                offset += static_cast<std::uint32_t>(piece.bytes.size()) / 4;
+            });
+        if (!read)
+            return Read::Failed;
     }
+    if (outcome != Read::Taken)
+        return outcome; // nothing deleted: a part set meanwhile stays
     // Deleting it tells the owner, in a transfer in parts, to send the next.
-    xcb_delete_property(m_connection, m_window, m_property);
-    xcb_flush(m_connection);
-    return true;
+    m_connection->deleteProperty(m_window, m_property);
+    return Read::Taken;
 }
 
 std::optional<SelectionFormat> X11SelectionTransfer::formatOf(std::uint32_t atom) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/field/selection_connection.h"
 #include "ui/field/selection_text.h"
 
 #include <QAbstractNativeEventFilter>
@@ -10,11 +11,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
-
-struct xcb_connection_t;
-struct xcb_property_notify_event_t;
-struct xcb_selection_notify_event_t;
 
 namespace ui {
 
@@ -30,7 +28,20 @@ namespace ui {
 //
 // Each read has a window of its own for the owner to write into, destroyed
 // with the read, so an answer that comes after a read has ended or been
-// given up can never be taken for another read's.
+// given up can never be taken for another read's. Of what comes to that
+// window only the answer to the request out is taken: a SelectionNotify of
+// the selection, target and property asked for (an owner that notifies
+// twice, or a program that sends notifications of its own, is not heard),
+// and in a transfer in parts a new value of the property that is there; a
+// notification whose property is not there is not the owner's (which sets
+// it first). An owner that breaks the protocol (parts of different types,
+// more than MaxBytes, announced or sent, or refusing every text format it
+// offered) ends the read as failed, as a hung one does.
+//
+// It talks to the X server only through a SelectionConnection, and is told
+// of the events through selectionNotified() and propertyChanged(), which
+// its filter of Qt's native events calls, so that a test can stand in for
+// the server and the owner.
 class X11SelectionTransfer : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -41,15 +52,31 @@ public:
     // A larger text fails rather than taking the program's memory.
     static constexpr qsizetype MaxBytes = qsizetype{256} << 20;
 
+    // The events of X that matter here, as the server sends them.
+    struct SelectionNotice {
+        std::uint32_t requestor = 0;
+        std::uint32_t selection = 0;
+        std::uint32_t target = 0;
+        std::uint32_t property = 0; // 0 (None): refused
+    };
+    struct PropertyNotice {
+        std::uint32_t window = 0;
+        std::uint32_t atom = 0;
+        bool newValue = false; // else deleted
+    };
+
     // Asks the owner of `selection` (an atom) for its text; finished() comes
     // later, once. Destroying the object gives the read up.
-    X11SelectionTransfer(xcb_connection_t* connection, std::uint32_t selection,
+    X11SelectionTransfer(std::unique_ptr<SelectionConnection> connection, std::uint32_t selection,
                          QObject* parent = nullptr);
     ~X11SelectionTransfer() override;
     X11SelectionTransfer(const X11SelectionTransfer&) = delete;
     X11SelectionTransfer& operator=(const X11SelectionTransfer&) = delete;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    // Each takes an event to this read's window (true) and ignores others.
+    bool selectionNotified(const SelectionNotice& notice);
+    bool propertyChanged(const PropertyNotice& notice);
 
 signals:
     void finished(ui::X11SelectionTransfer::Outcome outcome, const QString& text);
@@ -57,20 +84,22 @@ signals:
 private:
     enum class Stage { Targets, Data, Done }; // what the request out is for
 
+    // What reading the property found.
+    enum class Read { Taken, Absent, Failed };
+
     void ask(std::uint32_t target);
-    void selectionNotified(const xcb_selection_notify_event_t& event);
-    void propertyChanged(const xcb_property_notify_event_t& event);
     void received(std::uint32_t type, QByteArray bytes);
     void askNext();
     void finish(Outcome outcome, const QString& text = {});
-    // Appends the whole of the property to `into` and deletes it; false on
-    // an error. Read straight into the text of a transfer in parts, so each
-    // part is not held twice.
-    bool takeProperty(std::uint32_t* type, QByteArray& into);
+    // Appends the whole of the property to `into` and deletes it; Failed on
+    // an error or past MaxBytes in all, Absent (nothing deleted) when there
+    // is no property. Read straight into the text of a transfer in parts, so
+    // each part is not held twice.
+    Read takeProperty(std::uint32_t* type, QByteArray& into);
     std::optional<SelectionFormat> formatOf(std::uint32_t atom) const;
     std::uint32_t atomOf(SelectionFormat format) const;
 
-    xcb_connection_t* m_connection;
+    std::unique_ptr<SelectionConnection> m_connection;
     std::uint32_t m_selection;
     std::uint32_t m_window = 0;
     std::uint32_t m_property = 0;
@@ -80,8 +109,9 @@ private:
     Stage m_stage = Stage::Targets;
     std::uint32_t m_asked = 0;      // the target of the request out
     QList<SelectionFormat> m_toAsk; // the formats still to try, best first
+    bool m_offersText = false;      // its TARGETS listed a text format
     bool m_inParts = false;         // the answer comes in parts (INCR)
-    std::uint32_t m_partsType = 0;  // the type its parts have
+    std::uint32_t m_partsType = 0;  // the type its parts have, once one has come
     QByteArray m_parts;             // what has come of it so far
     QTimer m_timeout;
 };

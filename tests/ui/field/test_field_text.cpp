@@ -98,11 +98,14 @@ class TestFieldText : public QObject {
 
 private slots:
     void bufferKeepsTheText();
+    void bufferTakesInsertionsAroundItsGap_data();
+    void bufferTakesInsertionsAroundItsGap();
     void readsAsParseNumberDoes_data();
     void readsAsParseNumberDoes();
     void editsAndUndoAsQtsDocument_data();
     void editsAndUndoAsQtsDocument();
     void undoKeepsAtMostItsCap();
+    void undoCountsItsCapInBytes();
     void roundsOfPasteAndUndoKeepNothing();
     void aNewTextCannotBeUndone();
 };
@@ -132,6 +135,48 @@ void TestFieldText::bufferKeepsTheText() {
     // What it holds stays near the text, gap included.
     QVERIFY2(buffer.capacityBytes() <= 2 * expected.size() * 5 / 4 + 5 * 4096 * 2,
              qPrintable(QString::number(buffer.capacityBytes())));
+}
+
+void TestFieldText::bufferTakesInsertionsAroundItsGap_data() {
+    QTest::addColumn<QString>("text"); // the buffer's text before; null: never assigned
+    QTest::addColumn<int>("position"); // where the gap is moved and filled
+    QTest::addColumn<int>("overGap");  // how much longer the insertion is than the gap
+    // Rows "gap N": an insertion of the gap's length and N more (or less).
+
+    const QString hundred = QString(100, u'a') + QStringLiteral("z");
+    // A buffer never given a text has no gap: one character is one past it.
+    QTest::newRow("never assigned, gap +1") << QString() << 0 << 1;
+    for (int over = -1; over <= 1; ++over) {
+        const QByteArray by = (over > 0 ? "+" : "") + QByteArray::number(over);
+        QTest::newRow("assigned empty, gap " + by) << QString("") << 0 << over;
+        QTest::newRow("assigned, at its end, gap " + by) << hundred << 101 << over;
+        QTest::newRow("assigned, at its start, gap " + by) << hundred << 0 << over;
+        QTest::newRow("assigned, inside, gap " + by) << hundred << 50 << over;
+    }
+}
+
+void TestFieldText::bufferTakesInsertionsAroundItsGap() {
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(int, overGap);
+
+    ui::TextBuffer buffer;
+    if (!text.isNull())
+        buffer.assign(text);
+    // The gap moves to the place first, as an edit there moves it.
+    buffer.replace(position, 0, {});
+    const qsizetype gap = buffer.capacityBytes() / 2 - buffer.size();
+    QString with(gap + overGap, Qt::Uninitialized);
+    for (qsizetype i = 0; i < with.size(); ++i)
+        with[i] = QChar(char16_t(u'0' + i % 10));
+    buffer.replace(position, 0, with);
+    QString expected = text;
+    expected.insert(position, with);
+    QCOMPARE(buffer.size(), expected.size());
+    QVERIFY(buffer.toString() == expected);
+    const auto [before, after] = buffer.parts();
+    QVERIFY(before.toString() + after.toString() == expected);
+    QCOMPARE(buffer.at(buffer.size() - 1), expected.back());
 }
 
 void TestFieldText::readsAsParseNumberDoes_data() {
@@ -221,6 +266,8 @@ void TestFieldText::editsAndUndoAsQtsDocument_data() {
     QTest::newRow("typing a line break") << "abcd" << 2 << "t:5\n6 | z | z | y | y";
     QTest::newRow("undo past the start, redo past the end")
         << "abcd" << 2 << "t:5 | sel:0,1 | cut | z | z | z | y | y | y";
+    QTest::newRow("typing after an undone paste, where the paste took the store's places")
+        << "abcd" << 2 << "t:5 | sel:1,1 | paste:X | z | sel:3,3 | t:6 | z | z | y | y";
     QTest::newRow("an edit after undo drops the redo")
         << "abcd" << 2 << "t:5 | z | t:6 | y | z | y";
     QTest::newRow("mixed deletions undone three times")
@@ -294,6 +341,21 @@ void TestFieldText::undoKeepsAtMostItsCap() {
     model.replaceSelection({}, FieldText::Edit::Command);
     QVERIFY(model.undo());
     QCOMPARE(model.toString(), big);
+}
+
+void TestFieldText::undoCountsItsCapInBytes() {
+    // Two removals of 20,000 characters: 40,000 bytes each, which a cap of
+    // 64 KiB holds one of.
+    FieldText model(qsizetype{64} << 10);
+    model.setText(QString(40000, u'7'));
+    model.select(0, 20000);
+    model.replaceSelection({}, FieldText::Edit::Command);
+    QVERIFY2(model.history().bytes() >= 40000, qPrintable(QString::number(model.history().bytes())));
+    model.select(0, 20000);
+    model.replaceSelection({}, FieldText::Edit::Command);
+    QVERIFY(model.undo());
+    QCOMPARE(model.size(), 20000);
+    QVERIFY(!model.undo());
 }
 
 void TestFieldText::roundsOfPasteAndUndoKeepNothing() {
