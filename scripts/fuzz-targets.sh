@@ -8,7 +8,7 @@
 # runs found beyond the seeds, minimised (scripts/fuzz-grow.sh grows it).
 
 # libFuzzer and the sanitizer runtimes come with clang's runtime package.
-ensure_packages "${build_packages[@]}" libgtest-dev clang libclang-rt-14-dev
+ensure_packages "${build_packages[@]}" libgtest-dev clang libclang-rt-dev
 fuzz_dir="$repo_root/build-fuzz"
 fuzz_targets=(fuzz_number_text fuzz_figures fuzz_canvas)
 # Configured each time, so a folder made with other settings is brought in line.
