@@ -245,6 +245,7 @@ class DesktopSession:
         default size leaves a strip of the X screen around weston's window on
         a 1280 x 1024 screen: the pointer can rest there and come in as it
         does on a desktop."""
+        self.weston_size = (width, height)
         config = os.path.join(self.folder, "weston.ini")
         with open(config, "w") as ini:
             # A plain background, so that a window stands out on it; no panel.
