@@ -49,10 +49,11 @@ mapfile -t test_packages < <(control_packages Build-Depends check)
 # What the package check needs on top of building and testing:
 # dpkg-buildpackage with debhelper (dpkg-dev, debhelper, build-essential),
 # lintian, hardening-check (devscripts), the desktop entry and AppStream
-# validators, man and groff for the manual page, and autopkgtest with what
-# debian/tests/control asks for.
+# validators, man and groff for the manual page, autopkgtest with what
+# debian/tests/control asks for, and git, which lists the files the package is
+# built from.
 package_check_packages=(dpkg-dev debhelper build-essential lintian devscripts
-    desktop-file-utils appstream man-db autopkgtest python3 python3-xlib xauth xvfb)
+    desktop-file-utils appstream man-db autopkgtest python3 python3-xlib xauth xvfb git)
 
 installed() {
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
