@@ -77,7 +77,8 @@ missing_packages() {
 first_available() {
     local alternative
     for alternative in ${1//|/ }; do
-        if apt-cache policy "$alternative" 2>/dev/null | grep -q '^  Candidate: [^(]'; then
+        # (grep reads all of it: with -q, apt-cache could end on SIGPIPE.)
+        if apt-cache policy "$alternative" 2>/dev/null | grep '^  Candidate: [^(]' >/dev/null; then
             echo "$alternative"
             return 0
         fi
