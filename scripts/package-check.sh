@@ -154,8 +154,9 @@ hardening_flags() {
 }
 mapfile -t compile_hardening < <(hardening_flags CPPFLAGS; hardening_flags CXXFLAGS)
 skipped=(--nofortify --nocfprotection)
-if hardening-check --help | grep -q -e --nobranchprotection &&
-    ! printf '%s\n' "${compile_hardening[@]}" | grep -q '^-mbranch-protection'; then
+# (grep reads all of the help: with -q, hardening-check could end on SIGPIPE.)
+if hardening-check --help 2>&1 | grep -e --nobranchprotection >/dev/null &&
+    ! printf '%s\n' "${compile_hardening[@]}" | grep '^-mbranch-protection' >/dev/null; then
     skipped+=(--nobranchprotection)
 fi
 hardening-check "${skipped[@]}" "$unpacked/usr/bin/fivecharts" ||
