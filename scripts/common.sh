@@ -20,7 +20,7 @@ control_packages() {
             while read -r alternative; do
                 alternative=${alternative%% *}
                 name+=${name:+|}$alternative
-            done < <(tr '|' '\n' <<<"${entry%%<*}" | sed 's/([^)]*)//; s/^ *//; /^ *$/d')
+            done < <(sed 's/<[^>]*>//g; s/([^)]*)//g' <<<"$entry" | tr '|' '\n' | sed 's/^ *//; /^ *$/d')
             case "$name" in "" | debhelper-compat | '${'*) continue ;; esac
             if [[ "$entry" == *'<!nocheck>'* ]]; then
                 [ "$which" = check ] && echo "$name"
