@@ -154,8 +154,9 @@ hardening_flags() {
 }
 mapfile -t compile_hardening < <(hardening_flags CPPFLAGS; hardening_flags CXXFLAGS)
 skipped=(--nofortify --nocfprotection)
-# (grep reads all of the help: with -q, hardening-check could end on SIGPIPE.)
-if hardening-check --help 2>&1 | grep -e --nobranchprotection >/dev/null &&
+# (Its help is read whole first: hardening-check --help exits with 1.)
+hardening_help=$(hardening-check --help 2>&1 || true)
+if grep -q -e --nobranchprotection <<<"$hardening_help" &&
     ! printf '%s\n' "${compile_hardening[@]}" | grep '^-mbranch-protection' >/dev/null; then
     skipped+=(--nobranchprotection)
 fi
