@@ -101,6 +101,8 @@ if [ ! -f "$base/.complete" ] || [ "$(cat "$base/.complete")" != "$key" ]; then
     echo "$key" >"$base.new/.complete"
     mv "$base.new" "$base"
     phase "debootstrap of $release"
+else
+    echo "test-debian13: reusing the debootstrap root of $(date -r "$base/.complete" '+%F %R')"
 fi
 
 # 2. A fresh copy of it with a clean clone of HEAD. (Nothing is mounted
@@ -116,7 +118,7 @@ cp /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir -p "$debs" "$root/src"
 git clone -q --no-hardlinks "$repo_root" "$root/src/fivecharts"
 echo "test-debian13: testing $(git -C "$root/src/fivecharts" log -1 --format='%h %s')"
-phase "copying the root and cloning"
+phase "a fresh root (the last run's removed) and the clone"
 
 # 3. What runs in the root, as root, in the clone: both of the README's
 # commands as on a fresh machine.
@@ -168,5 +170,5 @@ entered=$!
 status=0
 wait "$entered" || status=$?
 entered=""
-phase "the test command in the root"
+phase "the README's commands in the root"
 exit "$status"
