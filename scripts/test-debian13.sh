@@ -64,13 +64,17 @@ ensure_packages debootstrap git
 archive=$(mirror)
 echo "test-debian13: Debian 13 from $archive, in $cache"
 
-# The process the root is entered with, ended on any exit of this script; the
-# namespace's mounts and processes go with it.
+# The process the root is entered with (unshare), ended on any exit of this
+# script, interrupted too; the namespace's mounts and processes go with it.
+# unshare blocks SIGINT and SIGTERM while it waits for its child, so it is
+# killed, and --kill-child has the kernel kill the namespace's first process,
+# whose end ends every other process in it.
 entered=""
 cleanup() {
     local status=$?
     if [ -n "$entered" ] && kill -0 "$entered" 2>/dev/null; then
-        kill "$entered" 2>/dev/null || true
+        echo "test-debian13: ending what runs in the root" >&2
+        kill -KILL "$entered" 2>/dev/null || true
         wait "$entered" 2>/dev/null || true
     fi
     # Nothing was mounted outside the namespace; a mount left under the root
@@ -85,6 +89,9 @@ cleanup() {
     exit "$status"
 }
 trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # 1. The debootstrap root, made once per archive.
 key="$release minbase $archive"
