@@ -164,7 +164,8 @@ hardening-check "${skipped[@]}" "$unpacked/usr/bin/fivecharts" ||
     fail "/usr/bin/fivecharts lacks some of Debian's hardening"
 compile_commands=("$first"/fivecharts/obj-*/compile_commands.json)
 for flag in "${compile_hardening[@]}"; do
-    if grep '"command"' "${compile_commands[0]}" | grep -v -q -F -e " $flag "; then
+    # (The second grep reads all: with -q, the first could end on SIGPIPE.)
+    if grep '"command"' "${compile_commands[0]}" | grep -v -F -e " $flag " >/dev/null; then
         fail "some files of the package build are compiled without $flag"
     fi
 done
