@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs the README's test command (scripts/test.sh) on Debian 13 (trixie), on
-# any Debian machine: makes a minimal trixie root with debootstrap from the
-# archive this machine's apt reads, puts a clean clone of this repository's
-# HEAD into it (committed work only) and runs `bash scripts/test.sh` there,
-# which installs what it needs inside the root, as on a fresh Debian 13
-# machine. Exits with the test command's status.
+# Runs the README's two commands on Debian 13 (trixie), on any Debian
+# machine: makes a minimal trixie root with debootstrap from the archive this
+# machine's apt reads, puts a clean clone of this repository's HEAD into it
+# (committed work only) and runs `bash scripts/test.sh` there, which installs
+# what it needs inside the root as on a fresh Debian 13 machine, and then
+# `bash scripts/run.sh` on an X server of its own, whose window is closed.
+# Exits with 0 when both passed. Prints how long each phase took.
 #
 # The root is entered through pivot_root in a mount and process namespace of
 # its own, not chroot: the kernel refuses a chrooted process the user
@@ -53,7 +54,8 @@ mirror() {
     local codename
     codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
     apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(COMPONENT)' 'Identifier: Packages' |
-        awk -v release="$codename" '$2 == release && $3 == "main" { print $1; exit }' | grep . || {
+        awk -v release="$codename" '!found && $2 == release && $3 == "main" { print $1; found = 1 }' |
+        grep . || {
         echo "test-debian13: no Debian archive for '$codename' in this machine's apt sources;" \
             "set FIVECHARTS_DEBIAN_MIRROR" >&2
         return 1
@@ -70,6 +72,11 @@ echo "test-debian13: Debian 13 from $archive, in $cache"
 # killed, and --kill-child has the kernel kill the namespace's first process,
 # whose end ends every other process in it.
 entered=""
+# Whether anything is mounted at or under the root, as this machine sees it.
+mounted_under_root() {
+    findmnt -rn -o TARGET |
+        awk -v root="$root" '$0 == root || index($0, root "/") == 1 { found = 1 } END { exit !found }'
+}
 cleanup() {
     local status=$?
     if [ -n "$entered" ] && kill -0 "$entered" 2>/dev/null; then
@@ -79,7 +86,7 @@ cleanup() {
     fi
     # Nothing was mounted outside the namespace; a mount left under the root
     # would be a fault of this script, so it is undone and reported.
-    if findmnt -rn -o TARGET | grep -q "^$root\(/\|$\)"; then
+    if mounted_under_root; then
         echo "test-debian13: unmounting what was left mounted under $root" >&2
         umount -R -l "$root" || true
         status=1
@@ -115,11 +122,11 @@ fi
 # 2. A fresh copy of it with a clean clone of HEAD. (Nothing is mounted
 # under the old root outside the namespace it ran in; removing it with a
 # mount in it would reach into what is mounted.)
-if findmnt -rn -o TARGET | grep -q "^$root\(/\|$\)"; then
+if mounted_under_root; then
     echo "test-debian13: something is mounted under $root; not removing it" >&2
     exit 1
 fi
-rm -rf "$root"
+rm -rf --one-file-system "$root"
 cp -a "$base" "$root"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
 mkdir -p "$debs" "$root/src"
