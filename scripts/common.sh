@@ -99,7 +99,8 @@ ensure_packages() {
         else
             echo "These Debian packages are missing and I can neither install them as root nor" >&2
             echo "through sudo: ${missing[*]//|/ or }" >&2
-            echo "Install them (apt-get install ${missing[*]//|/ or }) and run this again." >&2
+            echo "Install them with apt-get (of \"a or b\", the one your Debian release has) and" >&2
+            echo "run this again." >&2
             exit 1
         fi
     fi
