@@ -9,6 +9,13 @@ include(GNUInstallDirs)
 set(FIVECHARTS_APP_ID io.github.fivecharts.FiveCharts)
 set(FIVECHARTS_SCREENSHOT_URL ""
     CACHE STRING "Web address of docs/screenshot.png for software centres; none when empty")
+# The metainfo's home page (packaging/*.metainfo.xml.in says why the default
+# is an address that cannot exist).
+set(FIVECHARTS_HOMEPAGE_URL "https://fivecharts.invalid/"
+    CACHE STRING "Web address of the program's home page for software centres")
+if(NOT FIVECHARTS_HOMEPAGE_URL MATCHES "^https?://[^/]+")
+  message(FATAL_ERROR "FIVECHARTS_HOMEPAGE_URL must be a web address (AppStream 1.0 wants a home page)")
+endif()
 set(fivecharts_packaging_dir ${PROJECT_BINARY_DIR}/packaging)
 
 # debian/changelog is where a release is written down: its top entry must be

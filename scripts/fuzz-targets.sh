@@ -8,7 +8,7 @@
 # runs found beyond the seeds, minimised (scripts/fuzz-grow.sh grows it).
 
 # libFuzzer and the sanitizer runtimes come with clang's runtime package.
-ensure_packages "${build_packages[@]}" libgtest-dev clang libclang-rt-14-dev
+ensure_packages "${build_packages[@]}" libgtest-dev clang libclang-rt-dev
 fuzz_dir="$repo_root/build-fuzz"
 fuzz_targets=(fuzz_number_text fuzz_figures fuzz_canvas fuzz_text_buffer fuzz_field_text fuzz_selection_text
     fuzz_selection_transfer)

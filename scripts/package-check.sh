@@ -140,16 +140,36 @@ echo "package-check: the package's files are there and its desktop entry, metain
 
 # Hardening: PIE, stack protector, relro and bind-now, as hardening-check
 # sees them in the binary. Its fortify test fails wherever every checkable
-# call has a size known only at run time, as here, so the compile commands
-# are checked for -D_FORTIFY_SOURCE=2 instead.
-hardening-check --nofortify --nocfprotection "$unpacked/usr/bin/fivecharts" ||
+# call has a size known only at run time, as here, and its control-flow test
+# reads a note the linker keeps only when every object has it, which
+# Debian's C start-up files (Scrt1.o, crti.o) lack; so the compile commands
+# are checked for every compiler flag of Debian's hardening instead, as this
+# release's dpkg-buildflags gives them (what hardening=+all adds over -all).
+# Debian 13's hardening-check also tests branch protection, which only
+# arm64 has (-mbranch-protection, which dpkg-buildflags adds there alone).
+hardening_flags() {
+    local flags=$1
+    comm -23 <(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$flags" | tr ' ' '\n' | sort -u) \
+        <(DEB_BUILD_MAINT_OPTIONS=hardening=-all dpkg-buildflags --get "$flags" | tr ' ' '\n' | sort -u)
+}
+mapfile -t compile_hardening < <(hardening_flags CPPFLAGS; hardening_flags CXXFLAGS)
+skipped=(--nofortify --nocfprotection)
+# (Its help is read whole first: hardening-check --help exits with 1.)
+hardening_help=$(hardening-check --help 2>&1 || true)
+if grep -q -e --nobranchprotection <<<"$hardening_help" &&
+    ! printf '%s\n' "${compile_hardening[@]}" | grep '^-mbranch-protection' >/dev/null; then
+    skipped+=(--nobranchprotection)
+fi
+hardening-check "${skipped[@]}" "$unpacked/usr/bin/fivecharts" ||
     fail "/usr/bin/fivecharts lacks some of Debian's hardening"
 compile_commands=("$first"/fivecharts/obj-*/compile_commands.json)
-for flag in -D_FORTIFY_SOURCE=2 -fstack-protector-strong; do
-    if grep '"command"' "${compile_commands[0]}" | grep -v -q -e "$flag"; then
+for flag in "${compile_hardening[@]}"; do
+    # (The second grep reads all: with -q, the first could end on SIGPIPE.)
+    if grep '"command"' "${compile_commands[0]}" | grep -v -F -e " $flag " >/dev/null; then
         fail "some files of the package build are compiled without $flag"
     fi
 done
+echo "package-check: every file of the package is compiled with ${compile_hardening[*]}"
 
 # The package's program, unpacked: it needs nothing from the package but its
 # own files.

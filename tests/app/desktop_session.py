@@ -35,6 +35,9 @@ AT_SPI_BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 # a daemon to start: a sanitizer build on a machine whose every core is busy
 # takes a while. A wait ends as soon as what it waits for is there.
 PROGRAM_TIMEOUT = 60
+# What has weston's close module (tests/app/weston_close_module.cpp) close
+# the windows: a real-time signal, as weston ends itself on SIGUSR2 and others.
+CLOSE_SIGNAL = signal.SIGRTMIN + 1
 # The title of the program's window, by which the accessibility registry
 # tells it from a message box of the program's.
 WINDOW_TITLE = "Дивелан"
@@ -260,6 +263,7 @@ class DesktopSession:
         default size leaves a strip of the X screen around weston's window on
         a 1280 x 1024 screen: the pointer can rest there and come in as it
         does on a desktop."""
+        self.weston_size = (width, height)
         config = os.path.join(self.folder, "weston.ini")
         with open(config, "w") as ini:
             # A plain background, so that a window stands out on it; no panel.
@@ -273,7 +277,7 @@ class DesktopSession:
              "--use-pixman", "--idle-time=0",
              # Lets weston-screenshooter take its shots.
              "--debug",
-             # The compositor's close of a window, on SIGUSR2 (close_program()).
+             # The compositor's close of a window, on CLOSE_SIGNAL (close_program()).
              "--modules=" + helper("FIVECHARTS_WESTON_CLOSE_MODULE")],
             self.environment)
         socket = os.path.join(self.folder, self.wayland_display)
@@ -355,7 +359,7 @@ class DesktopSession:
         """Ends the program as a user does and gives its exit status. On X11
         its window gets the request a window manager's close button sends;
         on Wayland weston asks the program's window to close, as the
-        compositor's own close does (its close module, on SIGUSR2): the
+        compositor's own close does (its close module, on CLOSE_SIGNAL): the
         headless backend has no seat for a user's click. Fails when the
         program had ended before or does not end in time."""
         if self.program.poll() is not None:
@@ -363,7 +367,7 @@ class DesktopSession:
                                  % self.program.returncode)
         if self.platform == "wayland":
             weston = next(process for name, process in self.started if name == "weston")
-            weston.send_signal(signal.SIGUSR2)
+            weston.send_signal(CLOSE_SIGNAL)
         else:
             subprocess.run([helper("FIVECHARTS_CLOSE_WINDOW"), str(self.program_window())],
                            check=True, timeout=30)

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "tests/app/program_under_test.h"
+#include "tests/support/qtest_try.h"
 
 namespace {
 

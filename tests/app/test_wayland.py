@@ -101,6 +101,7 @@ class WaylandTest(unittest.TestCase):
         self.session = DesktopSession()
         self.addCleanup(self.session.end)
         self.session.start_buses()
+        self.backend = backend
         self.session.start_weston(backend)
         self.session.start_program(self.program, "wayland")
         self.app = self.session.application()
@@ -128,6 +129,8 @@ class WaylandTest(unittest.TestCase):
         before = wait_for(lambda: self.window_shown(), 60, "the window on the screenshot")
         outer = window_rect(before)
         self.assertEqual(outer[2:], self.outer_size, "outer size of the window at %r" % (outer,))
+        if self.backend == "x11":
+            self.rest_pointer_beside(outer)
 
         objects = self.objects()
         chart_area = objects["Построить"].parent
@@ -162,6 +165,20 @@ class WaylandTest(unittest.TestCase):
         print("window %r, client area %r at %r" % (outer, client, origin))
         return outer, origin
 
+    def rest_pointer_beside(self, outer):
+        """Brings weston's pointer onto its background, in the corner of its
+        screen farthest from the window. Weston 14 keeps its pointer inside its
+        screen while the X pointer is outside its window, and once the
+        window has drawn, that pointer, over the window, shows Qt's cursor,
+        which weston draws into its shots (there over the draw button's
+        corner, where the charts are looked for). Weston's
+        window lies at the top left of the X screen, with its screen's
+        pixels at the same coordinates."""
+        width, height = self.session.weston_size
+        x = width - 10 if outer[0] + outer[2] // 2 < width // 2 else 10
+        y = height - 10 if outer[1] + outer[3] // 2 < height // 2 else 10
+        xdotool("mousemove", str(x), str(y))
+
     def window_shown(self):
         image = self.shot("before")
         rect = window_rect(image)
@@ -177,8 +194,9 @@ class WaylandTest(unittest.TestCase):
 
     def test_x11_backend_window_charts_and_close_button(self):
         self.start("x11")
-        # The pointer rests outside weston's window until it is needed, so
-        # that it comes into it as a user's does, and stays off the shots.
+        # The pointer rests outside weston's window until the window shows,
+        # and then on weston's background (rest_pointer_beside), so that it
+        # comes into the window as a user's does, and stays off the shots.
         xdotool("mousemove", "1279", "1023")
         outer, origin = self.opens_and_draws_at_client_coordinates()
 

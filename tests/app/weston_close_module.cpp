@@ -1,10 +1,16 @@
-// A weston module for the Wayland test: on SIGUSR2 the compositor asks every
-// window on its screen to close (xdg_toplevel.close), the request a
-// compositor's own close button or key sends. Weston's headless backend has no seat, so nothing
-// a user does can reach the window there; this is the compositor's own close.
-// Loaded with `weston --modules=<path of this module>`.
+// A weston module for the Wayland test: on the signal closeSignal() the
+// compositor asks every window on its screen to close (xdg_toplevel.close),
+// the request a compositor's own close button or key sends. Weston's headless
+// backend has no seat, so nothing a user does can reach the window there; this
+// is the compositor's own close. Loaded with `weston --modules=<path of this
+// module>`.
 
+// Weston 12 merged libweston-desktop into libweston, and its header with it.
+#if __has_include(<libweston/desktop.h>)
+#include <libweston/desktop.h>
+#else
 #include <libweston-desktop/libweston-desktop.h>
+#endif
 #include <libweston/libweston.h>
 #include <weston/weston.h>
 
@@ -12,6 +18,12 @@
 #include <set>
 
 namespace {
+
+// A real-time signal, which weston leaves to its modules: weston itself ends
+// on SIGTERM, SIGINT and SIGQUIT, weston 14 (Debian 13's) on SIGUSR2 as
+// well, and its Xwayland launcher waits for SIGUSR1. tests/app/desktop_session.py sends
+// the same signal.
+int closeSignal() { return SIGRTMIN + 1; }
 
 struct CloseModule {
     weston_compositor* compositor = nullptr;
@@ -53,7 +65,7 @@ extern "C" WL_EXPORT int wet_module_init(weston_compositor* compositor, int*, ch
     auto* module = new CloseModule;
     module->compositor = compositor;
     module->signal = wl_event_loop_add_signal(wl_display_get_event_loop(compositor->wl_display),
-                                              SIGUSR2, closeTopLevels, module);
+                                              closeSignal(), closeTopLevels, module);
     if (module->signal == nullptr) {
         delete module;
         return -1;

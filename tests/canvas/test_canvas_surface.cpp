@@ -1,5 +1,6 @@
 #include "canvas/canvas_surface.h"
 #include "tests/canvas/reference/image_difference.h"
+#include "tests/support/qtest_try.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,4 +1,5 @@
 #include "tests/support/message_box_watcher.h"
+#include "tests/support/qtest_try.h"
 #include "ui/error_report.h"
 
 #include <QApplication>

@@ -3,6 +3,7 @@
 // resizes and scrolling.
 
 #include "tests/support/message_box_watcher.h"
+#include "tests/support/qtest_try.h"
 #include "ui/error_report.h"
 #include "ui/field/number_field.h"
 #include "ui/draw_button.h"

@@ -3,6 +3,7 @@
 // it adds counts towards the window's outer size, and once the window has
 // settled, resizes are the user's.
 
+#include "tests/support/qtest_try.h"
 #include "tests/ui/openbox.h"
 #include "tests/ui/x_server.h"
 #include "ui/main_window.h"
