@@ -1,5 +1,6 @@
 #include "ui/field/edit_commands.h"
 
+#include "ui/field/qt_rules.h"
 #include "ui/field/text_navigation.h"
 #include "ui/field/text_stretch.h"
 #include "ui/field/text_widths.h"
@@ -329,14 +330,14 @@ void EditCommands::takeOverMenu(QMenu* menu) {
         }
     };
     const bool selected = m_stretch.anchor() != m_stretch.position();
-    takeOver("edit-undo", m_stretch.canUndo(), [this] { m_stretch.undo(); });
-    takeOver("edit-redo", m_stretch.canRedo(), [this] { m_stretch.redo(); });
-    takeOver("edit-cut", selected, [this] {
+    takeOver(qtrules::kUndoAction, m_stretch.canUndo(), [this] { m_stretch.undo(); });
+    takeOver(qtrules::kRedoAction, m_stretch.canRedo(), [this] { m_stretch.redo(); });
+    takeOver(qtrules::kCutAction, selected, [this] {
         QGuiApplication::clipboard()->setMimeData(selection());
         m_stretch.replaceSelection({});
     });
-    takeOver("edit-delete", selected, [this] { m_stretch.replaceSelection({}); });
-    takeOver("select-all", m_stretch.text().size() > 0, [this] { m_stretch.selectAll(); });
+    takeOver(qtrules::kDeleteAction, selected, [this] { m_stretch.replaceSelection({}); });
+    takeOver(qtrules::kSelectAllAction, m_stretch.text().size() > 0, [this] { m_stretch.selectAll(); });
 }
 
 void EditCommands::paste(const QMimeData* source) {
