@@ -1,0 +1,278 @@
+// A seeded random session of keys, clicks, selections, pastes, undo and redo
+// on the numeric field, step for step against a bare QPlainTextEdit holding
+// the whole text, over texts of many kinds and of lengths on both sides of the
+// stretch the field's box is given (some 2,048 characters around the cursor)
+// and of the length from which it is given one (4,096). After every step the
+// text, the cursor, the anchor, the clipboard and the primary selection must
+// be Qt's box's; pixels are test_long_text's. A failure names the row, the
+// seed and the steps up to it; FIVECHARTS_SESSION_SEED runs another seed.
+
+#include "tests/ui/field/field_steps.h"
+#include "tests/ui/field/shown_fields.h"
+#include "ui/field/beep.h"
+#include "ui/field/number_field.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QtTest>
+
+#include <random>
+
+using fieldtest::act;
+using fieldtest::Form;
+using ui::NumberField;
+
+namespace {
+
+constexpr int kSteps = 40;
+
+// A bare box set up as the field's own, below it in its window: its font, no
+// wrap, its margin and the size of its text area (a page is as many lines),
+// drawn as with the focus while the focus stays in the field.
+void setUpLikeTheField(QPlainTextEdit& reference, Form& form) {
+    const NumberField& field = *form.field;
+    reference.setParent(&form.window);
+    reference.setFocusPolicy(Qt::NoFocus);
+    reference.setLineWrapMode(QPlainTextEdit::NoWrap);
+    reference.setFont(field.font());
+    reference.document()->setDocumentMargin(2);
+    reference.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    reference.resize(field.textArea()->size() + QSize(2, 2) * reference.frameWidth());
+    reference.move(field.geometry().left(), field.geometry().bottom() + 9);
+    form.window.resize(form.window.width(), reference.geometry().bottom() + 9);
+    reference.show();
+    QFocusEvent focused(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(&reference, &focused);
+}
+
+QString textOf(const QPlainTextEdit& edit) {
+    QStringList lines;
+    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next())
+        lines += block.text();
+    return lines.join(u'\n');
+}
+
+// `piece` over and over to `length` code units, never cutting a pair.
+QString repeated(const QString& piece, qsizetype length) {
+    QString text;
+    while (text.size() + piece.size() <= length)
+        text += piece;
+    return text;
+}
+
+QString latinWithHebrew(qsizetype length) {
+    QString text;
+    while (text.size() < length)
+        text += text.size() % 100 == 96 ? QStringLiteral("\u05E9\u05DC ")
+                                        : QStringLiteral("ab1 ").left(1 + text.size() % 3);
+    return text.left(length);
+}
+
+// What the steps put in and take: digits and signs, a line break, and texts
+// of the row's kind.
+const char* const kKeySteps[] = {
+    "Left",         "Right",           "Shift+Left",       "Shift+Right", "Home",
+    "End",          "Shift+Home",      "Shift+End",        "Ctrl+Home",   "Ctrl+End",
+    "Ctrl+Shift+Home", "Ctrl+Shift+End", "Ctrl+Left",      "Ctrl+Right",  "Ctrl+Shift+Left",
+    "Ctrl+Shift+Right", "PgUp",        "PgDown",           "Shift+PgUp",  "Shift+PgDown",
+    "Backspace",    "Del",             "Ctrl+Backspace",   "Ctrl+Del",    "Ctrl+K",
+    "Ctrl+A",       "Ctrl+Z",          "Ctrl+Shift+Z",     "Ctrl+C",      "Ctrl+X",
+    "Ctrl+V",       "t:5",             "t:-",
+};
+
+// How the field's text, cursor, selection, clipboard and primary selection
+// differ from the reference box's; empty when they agree.
+QString differenceFrom(const QPlainTextEdit& reference, const NumberField& field,
+                       const QString& fieldClipboard, const QString& fieldPrimary, bool primary) {
+    const QTextCursor expected = reference.textCursor();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (field.text() != textOf(reference))
+        return QStringLiteral("the text differs");
+    if (field.cursorPosition() != expected.position())
+        return QStringLiteral("cursor at %1, not %2")
+            .arg(field.cursorPosition())
+            .arg(expected.position());
+    if (field.selectionStart() != expected.selectionStart() ||
+        field.selectionEnd() != expected.selectionEnd())
+        return QStringLiteral("selection %1..%2, not %3..%4")
+            .arg(field.selectionStart())
+            .arg(field.selectionEnd())
+            .arg(expected.selectionStart())
+            .arg(expected.selectionEnd());
+    if (fieldClipboard != clipboard->text())
+        return QStringLiteral("the clipboard differs");
+    if (primary && fieldPrimary != clipboard->text(QClipboard::Selection))
+        return QStringLiteral("the primary selection differs");
+    return {};
+}
+
+// Rows of the default seeds that meet a divergence known and open, which
+// `why` names; a row comes off the list when its session agrees (it then
+// fails as an unexpected pass).
+struct KnownOpen {
+    const char* row;
+    const char* why;
+};
+const KnownOpen kOpen[] = {
+    {"Devanagari, 4000",
+     "after Shift+Home and clicks on a line of Devanagari held whole, a click lands three "
+     "characters away from where it lands in Qt's box"},
+    {"many one-digit lines, 9000",
+     "PgDown after Select All and Left counts its page from another view than Qt's box's, "
+     "which Select All leaves where it was"},
+};
+
+const char* whyOpen() {
+    if (qEnvironmentVariableIsSet("FIVECHARTS_SESSION_SEED"))
+        return nullptr;
+    for (const KnownOpen& open : kOpen)
+        if (qstrcmp(open.row, QTest::currentDataTag()) == 0)
+            return open.why;
+    return nullptr;
+}
+
+} // namespace
+
+class TestFieldSession : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setCursorFlashTime(0); }
+    void init() { ui::setBeepHandler([] {}); }
+    void cleanup() { ui::setBeepHandler({}); }
+    void sessionAsInQtsBox_data();
+    void sessionAsInQtsBox();
+};
+
+void TestFieldSession::sessionAsInQtsBox_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("pasted"); // a piece of the kind, for the clipboard
+    QTest::addColumn<quint64>("seed");
+
+    struct Kind {
+        const char* name;
+        std::function<QString(qsizetype)> make;
+        QString pasted;
+    };
+    const Kind kinds[] = {
+        {"digits", [](qsizetype n) { return repeated(QStringLiteral("123 45-6 "), n); },
+         QStringLiteral("78")},
+        {"CJK", [](qsizetype n) { return repeated(QStringLiteral("漢字12 "), n); },
+         QStringLiteral("字")},
+        {"Arabic", [](qsizetype n) { return repeated(QStringLiteral("مرحبا 12 "), n); },
+         QStringLiteral("حب")},
+        {"Latin with Hebrew every 100 characters", &latinWithHebrew, QStringLiteral("a\u05E9")},
+        {"Devanagari", [](qsizetype n) { return repeated(QStringLiteral("हिन्दी 3 "), n); },
+         QStringLiteral("न्दी")},
+        {"emoji with ZWJ sequences",
+         [](qsizetype n) { return repeated(QStringLiteral("👩‍👩‍👧 1 👍🏽"), n); },
+         QStringLiteral("👨‍👩‍👦")},
+        {"one letter and many combining marks",
+         [](qsizetype n) { return u'e' + QString(n - 1, QChar(0x0301)); },
+         QStringLiteral("\u0301")},
+        {"many one-digit lines", [](qsizetype n) { return repeated(QStringLiteral("7\n"), n); },
+         QStringLiteral("1\n2")},
+        {"tabs", [](qsizetype n) { return repeated(QStringLiteral("1\t23\t\t-4 "), n); },
+         QStringLiteral("\t5")},
+    };
+    // Shorter than the stretch, longer than it but held whole, and past both.
+    const qsizetype lengths[] = {1500, 4000, 9000};
+    quint64 seed = qgetenv("FIVECHARTS_SESSION_SEED").toULongLong();
+    for (const Kind& kind : kinds)
+        for (const qsizetype length : lengths)
+            QTest::addRow("%s, %lld", kind.name, static_cast<long long>(length))
+                << kind.make(length) << kind.pasted << ++seed;
+}
+
+void TestFieldSession::sessionAsInQtsBox() {
+    QFETCH(QString, text);
+    QFETCH(QString, pasted);
+    QFETCH(quint64, seed);
+
+    Form form;
+    QVERIFY(form.activate());
+    NumberField* field = form.field;
+    QPlainTextEdit reference;
+    setUpLikeTheField(reference, form);
+    std::mt19937_64 random(seed);
+    const auto below = [&random](qsizetype n) {
+        return std::uniform_int_distribution<qsizetype>(0, n - 1)(random);
+    };
+
+    reference.setPlainText(text);
+    field->setText(text);
+    const qsizetype start = below(text.size() + 1);
+    field->select(start, start);
+    QTextCursor cursor = reference.textCursor();
+    cursor.setPosition(static_cast<int>(start));
+    reference.setTextCursor(cursor);
+    // Both read the cursor where it stands: a cluster's inside is no place.
+    QCOMPARE(field->cursorPosition(), reference.textCursor().position());
+
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const bool primary = clipboard->supportsSelection();
+    clipboard->setText(pasted);
+    if (primary)
+        clipboard->setText(pasted, QClipboard::Selection);
+
+    QStringList done;
+    QString first; // the first difference
+    for (int step = 1; step <= kSteps; ++step) {
+        QString action;
+        switch (below(6)) {
+        case 0:
+        case 1: {
+            // A click at the cursor's height, where a user can click: with the
+            // cursor in view in both (Select All and a double click leave it
+            // wherever it went).
+            const QRect fieldCursor =
+                field->cursorRect().translated(field->textArea()->mapFrom(field, QPoint()));
+            if (!field->textArea()->rect().contains(fieldCursor.center()) ||
+                !reference.viewport()->rect().contains(reference.cursorRect().center())) {
+                action = QStringLiteral("Left");
+                break;
+            }
+            const qsizetype dx = below(121) - 60;
+            action = below(2) == 0 || !primary ? QStringLiteral("click:%1").arg(dx)
+                                               : QStringLiteral("middle:%1").arg(dx);
+            break;
+        }
+        default:
+            action = QString::fromLatin1(kKeySteps[below(qsizetype(std::size(kKeySteps)))]);
+        }
+        done += action;
+        const QString where = QStringLiteral("(seed %1, step %2: %3)")
+                                  .arg(seed)
+                                  .arg(step)
+                                  .arg(done.mid(std::max<qsizetype>(0, done.size() - 10))
+                                           .join(QStringLiteral(" | ")));
+        // Each from the same clipboard and primary selection.
+        const QString clipboardBefore = clipboard->text();
+        const QString primaryBefore = primary ? clipboard->text(QClipboard::Selection) : QString();
+        act(field, action);
+        const QString fieldClipboard = clipboard->text();
+        const QString fieldPrimary = primary ? clipboard->text(QClipboard::Selection) : QString();
+        clipboard->setText(clipboardBefore);
+        if (primary)
+            clipboard->setText(primaryBefore, QClipboard::Selection);
+        act(&reference, action);
+
+        const QString difference = differenceFrom(reference, *field, fieldClipboard,
+                                                  fieldPrimary, primary);
+        if (!difference.isEmpty()) {
+            first = difference + u' ' + where;
+            break;
+        }
+    }
+    if (const char* why = whyOpen()) {
+        QEXPECT_FAIL("", why, Abort);
+        QVERIFY2(first.isEmpty(), qPrintable(first));
+    }
+    QVERIFY2(first.isEmpty(), qPrintable(first));
+}
+
+QTEST_MAIN(TestFieldSession)
+#include "test_field_session.moc"
