@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QtGlobal>
 
+#include <cmath>
+
 // The rules of Qt's own text classes that the numeric field follows to do
 // what Qt's edit box does, and that Qt does not publish: each was read from
 // Qt's private code (QTextEngine, QPlainTextDocumentLayout, QTextDocument's
@@ -58,6 +60,19 @@ QChar itemSeparator(const QFont& font, qsizetype length);
 // line, shortened by a character.
 inline constexpr qreal kShrunkLineSlackRead = 8;
 qreal shrunkLineSlack();
+
+// Page Down in Qt's box (QPlainTextEditPrivate::pageUpDown) with a view a
+// line high: the next line goes to the view's top, and the cursor to the
+// first line whose top lies at or below where the cursor's top stood in the
+// view at the start of the run of page keys: `top` pixels below the view's
+// top, the lines `lineHeight` high. So from the first line, drawn below the
+// top margin, and after a Page Down from there, it goes two lines on; from a
+// line at the top of the view, one. Page Up goes one line back.
+inline qsizetype pageDownLines(qreal top, qreal lineHeight) {
+    if (!(lineHeight > 0) || !(top > 0))
+        return 1;
+    return 1 + qsizetype(std::ceil(top / lineHeight));
+}
 
 // Where Ctrl+Left and Ctrl+Right stop besides spaces
 // (QTextEngine::atWordSeparator): these ASCII punctuation characters.

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -109,31 +110,6 @@ QString differenceFrom(const QPlainTextEdit& reference, const NumberField& field
     return {};
 }
 
-// Rows of the default seeds that meet a divergence known and open, which
-// `why` names; a row comes off the list when its session agrees (it then
-// fails as an unexpected pass).
-struct KnownOpen {
-    const char* row;
-    const char* why;
-};
-const KnownOpen kOpen[] = {
-    {"Devanagari, 4000",
-     "after Shift+Home and clicks on a line of Devanagari held whole, a click lands three "
-     "characters away from where it lands in Qt's box"},
-    {"many one-digit lines, 9000",
-     "PgDown after Select All and Left counts its page from another view than Qt's box's, "
-     "which Select All leaves where it was"},
-};
-
-const char* whyOpen() {
-    if (qEnvironmentVariableIsSet("FIVECHARTS_SESSION_SEED"))
-        return nullptr;
-    for (const KnownOpen& open : kOpen)
-        if (qstrcmp(open.row, QTest::currentDataTag()) == 0)
-            return open.why;
-    return nullptr;
-}
-
 } // namespace
 
 class TestFieldSession : public QObject {
@@ -225,17 +201,19 @@ void TestFieldSession::sessionAsInQtsBox() {
         switch (below(6)) {
         case 0:
         case 1: {
-            // A click at the cursor's height, where a user can click: with the
-            // cursor in view in both (Select All and a double click leave it
-            // wherever it went).
-            const QRect fieldCursor =
-                field->cursorRect().translated(field->textArea()->mapFrom(field, QPoint()));
-            if (!field->textArea()->rect().contains(fieldCursor.center()) ||
-                !reference.viewport()->rect().contains(reference.cursorRect().center())) {
+            // A click at the cursor's height, where a user can click: in the
+            // text area of both (Select All and a double click leave the
+            // cursor wherever it went, out of view too).
+            const qsizetype dx = below(121) - 60;
+            const QPoint fieldAt =
+                field->cursorRect().translated(field->textArea()->mapFrom(field, QPoint())).center() +
+                QPoint(int(dx), 0);
+            const QPoint referenceAt = reference.cursorRect().center() + QPoint(int(dx), 0);
+            if (!field->textArea()->rect().contains(fieldAt) ||
+                !reference.viewport()->rect().contains(referenceAt)) {
                 action = QStringLiteral("Left");
                 break;
             }
-            const qsizetype dx = below(121) - 60;
             action = below(2) == 0 || !primary ? QStringLiteral("click:%1").arg(dx)
                                                : QStringLiteral("middle:%1").arg(dx);
             break;
@@ -252,6 +230,13 @@ void TestFieldSession::sessionAsInQtsBox() {
         // Each from the same clipboard and primary selection.
         const QString clipboardBefore = clipboard->text();
         const QString primaryBefore = primary ? clipboard->text(QClipboard::Selection) : QString();
+        if (qEnvironmentVariableIsSet("TRACE"))
+            qInfo("  cursors drawn at %d and %d",
+                  field->cursorRect()
+                      .translated(field->textArea()->mapFrom(field, QPoint()))
+                      .center()
+                      .x(),
+                  reference.cursorRect().center().x());
         act(field, action);
         const QString fieldClipboard = clipboard->text();
         const QString fieldPrimary = primary ? clipboard->text(QClipboard::Selection) : QString();
@@ -260,16 +245,24 @@ void TestFieldSession::sessionAsInQtsBox() {
             clipboard->setText(primaryBefore, QClipboard::Selection);
         act(&reference, action);
 
+        if (qEnvironmentVariableIsSet("TRACE")) {
+            auto* box = qobject_cast<QPlainTextEdit*>(field->textArea()->parentWidget());
+            qInfo("%d %s: field %lld (%lld..%lld) view %d,%d shown %lld+%lld; box %d (%d..%d) "
+                  "view %d,%d",
+                  step, qPrintable(action), static_cast<long long>(field->cursorPosition()),
+                  static_cast<long long>(field->selectionStart()),
+                  static_cast<long long>(field->selectionEnd()), box->horizontalScrollBar()->value(),
+                  box->verticalScrollBar()->value(), static_cast<long long>(field->shownStart()),
+                  static_cast<long long>(field->shownLength()), reference.textCursor().position(),
+                  reference.textCursor().selectionStart(), reference.textCursor().selectionEnd(),
+                  reference.horizontalScrollBar()->value(), reference.verticalScrollBar()->value());
+        }
         const QString difference = differenceFrom(reference, *field, fieldClipboard,
                                                   fieldPrimary, primary);
         if (!difference.isEmpty()) {
             first = difference + u' ' + where;
             break;
         }
-    }
-    if (const char* why = whyOpen()) {
-        QEXPECT_FAIL("", why, Abort);
-        QVERIFY2(first.isEmpty(), qPrintable(first));
     }
     QVERIFY2(first.isEmpty(), qPrintable(first));
 }
