@@ -4,7 +4,9 @@
 // for being measured right, by another text than the one it was measured
 // with; a rule kept as read is checked against what Qt's classes do.
 
+#include "tests/ui/field/shown_fields.h"
 #include "ui/field/field_paste.h"
+#include "ui/field/number_field.h"
 #include "ui/field/field_text.h"
 #include "ui/field/qt_rules.h"
 #include "ui/field/text_buffer.h"
@@ -19,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QtTest>
@@ -143,6 +146,46 @@ void shrunkLineSlack() {
     if (qtrules::shrunkLineSlack() != qtrules::kShrunkLineSlackRead)
         qInfo("Qt %s leaves %g pixels beside a shrunk line, Qt %s %g", qVersion(),
               qtrules::shrunkLineSlack(), qtrules::kReadFrom, qtrules::kShrunkLineSlackRead);
+}
+
+void pageDownSteps() {
+    // A bare box the size of the field's text area, of many short lines:
+    // runs of Page Down from the first line and from a line at the view's
+    // top go as pageDownLines says, from where the cursor stood in the view
+    // at the run's start; Page Up goes one line back.
+    fieldtest::Form form;
+    QVERIFY(form.activate());
+    QPlainTextEdit box(&form.window);
+    box.setLineWrapMode(QPlainTextEdit::NoWrap);
+    box.setFont(form.field->font());
+    box.document()->setDocumentMargin(2);
+    box.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box.resize(form.field->textArea()->size() + QSize(2, 2) * box.frameWidth());
+    box.show();
+    box.setPlainText(QStringLiteral("12\n").repeated(40));
+    for (const int from : {0, 7}) {
+        QTextCursor cursor = box.textCursor();
+        cursor.setPosition(box.document()->findBlockByNumber(from).position());
+        box.setTextCursor(cursor);
+        const QRect shown = box.cursorRect();
+        const qsizetype lines = qtrules::pageDownLines(shown.top(), shown.height());
+        qsizetype line = from;
+        for (int key = 0; key < 3; ++key) {
+            QTest::keyClick(&box, Qt::Key_PageDown);
+            line += lines;
+            QVERIFY2(box.textCursor().blockNumber() == line,
+                     qPrintable(QStringLiteral("Page Down %1 from line %2 (drawn at %3): line %4, "
+                                               "not %5")
+                                    .arg(key + 1)
+                                    .arg(from)
+                                    .arg(shown.top())
+                                    .arg(box.textCursor().blockNumber())
+                                    .arg(line)));
+        }
+        QTest::keyClick(&box, Qt::Key_PageUp);
+        QCOMPARE(box.textCursor().blockNumber(), line - 1);
+    }
 }
 
 void wordSeparators() {
@@ -287,6 +330,7 @@ void TestQtRules::holdsOnThisQt_data() {
     QTest::newRow("the item length") << Check(&itemLength);
     QTest::newRow("the item separator") << Check(&itemSeparator);
     QTest::newRow("the slack of a shrunk line") << Check(&shrunkLineSlack);
+    QTest::newRow("the page step") << Check(&pageDownSteps);
     QTest::newRow("the word separators") << Check(&wordSeparators);
     QTest::newRow("the undo merge rule") << Check(&undoMerges);
     QTest::newRow("contentsChange's count of the closing separator") << Check(&contentsChange);
