@@ -11,14 +11,17 @@
 #include "tests/ui/field/shown_fields.h"
 #include "ui/field/beep.h"
 #include "ui/field/number_field.h"
+#include "ui/field/qt_rules.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
+#include <cmath>
 #include <random>
 
 using fieldtest::act;
@@ -27,7 +30,7 @@ using ui::NumberField;
 
 namespace {
 
-constexpr int kSteps = 40;
+constexpr int kSteps = 60;
 
 // A bare box set up as the field's own, below it in its window: its font, no
 // wrap, its margin and the size of its text area (a page is as many lines),
@@ -109,6 +112,9 @@ QString differenceFrom(const QPlainTextEdit& reference, const NumberField& field
         return QStringLiteral("the primary selection differs");
     return {};
 }
+
+// Keys struck several times in a row, whose edits undo merges.
+const char* const kRepeatedSteps[] = {"Backspace", "Del", "t:5", "t:-", "Ctrl+Z", "Ctrl+Shift+Z"};
 
 } // namespace
 
@@ -196,9 +202,18 @@ void TestFieldSession::sessionAsInQtsBox() {
 
     QStringList done;
     QString first; // the first difference
+    QString repeated;  // a key struck again and again, as undo merges them
+    int repeats = 0;
     for (int step = 1; step <= kSteps; ++step) {
         QString action;
-        switch (below(6)) {
+        if (repeats > 0) {
+            --repeats;
+            action = repeated;
+        } else if (below(7) == 0) {
+            repeated = QString::fromLatin1(kRepeatedSteps[below(qsizetype(std::size(kRepeatedSteps)))]);
+            repeats = int(below(4)) + 1;
+            action = repeated;
+        } else switch (below(6)) {
         case 0:
         case 1: {
             // A click at the cursor's height, where a user can click: in the
@@ -243,7 +258,33 @@ void TestFieldSession::sessionAsInQtsBox() {
         clipboard->setText(clipboardBefore);
         if (primary)
             clipboard->setText(primaryBefore, QClipboard::Selection);
+        // Where the click is, in the reference's line.
+        const qreal clickedX = reference.cursorRect().center().x() +
+                               action.section(u':', 1).toInt() +
+                               reference.horizontalScrollBar()->value();
         act(&reference, action);
+        if (action.startsWith(QLatin1String("click:")) ||
+            action.startsWith(QLatin1String("middle:"))) {
+            // Qt's own hit test may put a click far from the pointer: on a
+            // line of emoji longer than an item (4,096 units) a click near
+            // its start lands at the edge of the next item. The field puts it
+            // where the pointer is; the session cannot go on from there.
+            QTextCursor at = reference.textCursor();
+            if (action.startsWith(QLatin1String("middle:")))
+                at.setPosition(at.position() - int(primaryBefore.size()));
+            const QTextLine line = at.block().layout()->lineForTextPosition(at.positionInBlock());
+            const qreal drawnX = line.isValid() ? line.cursorToX(at.positionInBlock()) +
+                                                      reference.document()->documentMargin()
+                                                : clickedX;
+            const qsizetype item = ui::qtrules::itemLength(reference.font());
+            if (at.positionInBlock() > 0 && at.positionInBlock() % item == 0 &&
+                std::abs(drawnX - clickedX) > 40)
+                QSKIP(qPrintable(QStringLiteral("Qt's box put a click at %1 px at an item's edge, "
+                                                "%2 px from it ")
+                                     .arg(clickedX)
+                                     .arg(drawnX - clickedX) +
+                                 where));
+        }
 
         if (qEnvironmentVariableIsSet("TRACE")) {
             auto* box = qobject_cast<QPlainTextEdit*>(field->textArea()->parentWidget());
