@@ -44,6 +44,24 @@ inline qsizetype itemStartAt(qsizetype offset, const QFont& font) {
     return offset / length * length;
 }
 
+// The itemizer (QTextEngine::itemize): a tab, an object (U+FFFC), a line or
+// a paragraph separator is an item of its own, whatever the script; a run of
+// one script is cut where another script's letter comes. runScriptOf() is
+// the script a character starts or continues a run of, as the itemizer
+// reads it: -1 for one that only continues the run (Common and Inherited
+// characters, and combining marks of any script).
+inline bool breaksItems(char32_t c) {
+    return c == u'\t' || c == 0xfffc || c == 0x2028 || c == 0x2029;
+}
+inline int runScriptOf(char32_t c) {
+    const QChar::Category category = QChar::category(c);
+    if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+        category == QChar::Mark_Enclosing)
+        return -1;
+    const QChar::Script script = QChar::script(c);
+    return script <= QChar::Script_Common ? -1 : int(script);
+}
+
 // A character to put between a letter and a piece of a line of `length`
 // units, so that the piece is laid out as an item of its own, counted for
 // the item length from its start, with the letter's script. Qt 6.4 starts

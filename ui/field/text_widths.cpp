@@ -44,11 +44,8 @@ constexpr std::array<QChar::Script, 4> kScripts{QChar::Script_Common, QChar::Scr
 constexpr std::array<char16_t, 4> kScriptLetters{0, u'n', u'\u03c0', u'\u043f'};
 constexpr int kScriptCount = int(kScripts.size());
 
-// Where Qt starts an item of its own whatever the script: a tab, an object,
-// a line or paragraph separator, each one item.
-bool breaksItems(char32_t c) {
-    return c == u'\t' || c == 0xfffc || c == 0x2028 || c == 0x2029;
-}
+using qtrules::breaksItems;
+using qtrules::runScriptOf;
 
 bool isRightToLeft(QChar::Direction direction) {
     switch (direction) {
@@ -68,18 +65,6 @@ bool isRightToLeft(QChar::Direction direction) {
     default:
         return false;
     }
-}
-
-// The script a character starts or continues a run of, as Qt's itemizer
-// reads it: -1 for one that only continues the run (Common and Inherited
-// characters, and combining marks of any script).
-int runScriptOf(char32_t c) {
-    const QChar::Category category = QChar::category(c);
-    if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
-        category == QChar::Mark_Enclosing)
-        return -1;
-    const QChar::Script script = QChar::script(c);
-    return script <= QChar::Script_Common ? -1 : int(script);
 }
 
 QTextLayout* layOut(QTextLayout& layout, const QString& text, const QFont& font) {

@@ -126,6 +126,29 @@ void itemSeparator() {
     QVERIFY(!cutAt(text, length, 2));
 }
 
+void itemizer() {
+    // A tab and an object are items of their own, among kerned pairs; digits
+    // and marks continue a run of Latin (the cut comes an item length from
+    // the line's start), and a Cyrillic letter starts a run of its own.
+    for (const char16_t c : {u'\t', char16_t(0xfffc)}) {
+        QVERIFY(qtrules::breaksItems(c));
+        // The pairs on either side are laid out as alone (a tab's own width
+        // depends on where it stands).
+        const Line whole(QStringLiteral("VA") + QChar(c) + QStringLiteral("VA"));
+        const Line pair(QStringLiteral("VA"));
+        QVERIFY2(whole.x(2) == pair.x(2) && whole.x(5) - whole.x(3) == pair.x(2),
+                 qPrintable(QStringLiteral("U+%1").arg(int(c), 4, 16, QLatin1Char('0'))));
+    }
+    const qsizetype length = qtrules::itemLength(fieldFont());
+    QCOMPARE(qtrules::runScriptOf(u'1'), -1);
+    QCOMPARE(qtrules::runScriptOf(0x0301), -1);
+    const QString run = QStringLiteral("12\u0301 ") + kernedRun(2 * length);
+    QVERIFY(cutAt(run, length));
+    QVERIFY(qtrules::runScriptOf(u'\u042f') != qtrules::runScriptOf(u'A'));
+    const QString scripts = QStringLiteral("AV\u042f\u0410V");
+    QVERIFY(cutAt(scripts, 2));
+}
+
 void shrunkLineSlack() {
     // A box of one line as the field's: while the line grows the document
     // is the line and the margins; once it shrank, the line and the slack,
@@ -329,6 +352,7 @@ void TestQtRules::holdsOnThisQt_data() {
     QTest::addColumn<Check>("check");
     QTest::newRow("the item length") << Check(&itemLength);
     QTest::newRow("the item separator") << Check(&itemSeparator);
+    QTest::newRow("the itemizer") << Check(&itemizer);
     QTest::newRow("the slack of a shrunk line") << Check(&shrunkLineSlack);
     QTest::newRow("the page step") << Check(&pageDownSteps);
     QTest::newRow("the word separators") << Check(&wordSeparators);
