@@ -118,7 +118,15 @@ inline constexpr char kSelectAllAction[] = "select-all";
 // and in the document's store of inserted text; two single removals when one
 // follows on from the other, the same way (Delete) or backwards (Backspace);
 // a line break is a block of its own and never merges; typing right after a
-// block of edits (a paste) joins it. Kept in EditLog and TextOrigins.
+// block of edits (a paste) joins it; a paste at the very start of the text
+// changes the first line's format, and its undo leaves the cursor past that
+// line's end. Kept in EditLog and TextOrigins (test_field_text holds them to
+// Qt's document case by case).
+
+// Qt's X11 clipboard drops a trailing NUL and a leading U+FEFF from a text
+// another program offers; SelectionText, which reads such offers itself,
+// does the same (checked with another program's offers, as only they pass
+// through it, by tests/app/test_stuck_clipboard_owner.py, not here).
 
 // contentsChange(position, removed, added): an edit of the box tells exactly
 // what it changed, but a new text (setPlainText) tells of the whole new text
