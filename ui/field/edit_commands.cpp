@@ -34,6 +34,16 @@ qsizetype endOfText(const TextBuffer& text, qsizetype) {
     return text.size();
 }
 
+// A character on or back, as the box's Right and Left go in a line written
+// left to right: a whole character (cluster) at a time, a line break one.
+qsizetype nextCharacter(const TextBuffer& text, qsizetype position) {
+    return position >= text.size() ? position : clusterEnd(text, position + 1);
+}
+
+qsizetype previousCharacter(const TextBuffer& text, qsizetype position) {
+    return position <= 0 ? position : clusterStart(text, position - 1);
+}
+
 const Motion kMotions[] = {
     {QKeySequence::MoveToStartOfLine, lineStart, false},
     {QKeySequence::MoveToStartOfBlock, lineStart, false},
@@ -51,6 +61,10 @@ const Motion kMotions[] = {
     {QKeySequence::SelectNextWord, nextWordPosition, true},
     {QKeySequence::MoveToPreviousWord, previousWordPosition, false},
     {QKeySequence::SelectPreviousWord, previousWordPosition, true},
+    // The box takes a character on within its stretch; onto the edge of the
+    // stretch (where a selection from past it is drawn from) the field does.
+    {QKeySequence::SelectNextChar, nextCharacter, true},
+    {QKeySequence::SelectPreviousChar, previousCharacter, true},
 };
 
 QMimeData* textData(const QString& text) {
@@ -238,6 +252,11 @@ bool EditCommands::moveKey(const QKeyEvent* event) {
     for (const Motion& motion : kMotions) {
         if (!event->matches(motion.key))
             continue;
+        // Left and Right go by how a line is drawn: in a text holding right
+        // to left (held whole by the box with its run) the box goes.
+        if ((motion.target == nextCharacter || motion.target == previousCharacter) &&
+            m_stretch.text().hasRightToLeft())
+            return false;
         const qsizetype target = motion.target(m_stretch.text().buffer(), m_stretch.position());
         if (m_stretch.reachable(target))
             return false;
