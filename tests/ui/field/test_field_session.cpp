@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QtTest>
 
@@ -110,6 +111,38 @@ QString differenceFrom(const QPlainTextEdit& reference, const NumberField& field
         return QStringLiteral("the clipboard differs");
     if (primary && fieldPrimary != clipboard->text(QClipboard::Selection))
         return QStringLiteral("the primary selection differs");
+    return {};
+}
+
+// Where Qt's own box put a click where the field, which puts it where the
+// pointer is, does not follow: empty when it did not. Its hit test may put a
+// click far from the pointer, at the edge of an item (on a line of emoji
+// longer than 4,096 units a click near its start goes there), or inside a
+// character (a cluster of Devanagari, a click in the selection taken as the
+// start of a drag that did not come). The session cannot go on from there.
+QString qtsOwnSlip(const QPlainTextEdit& reference, const QString& action, qreal clickedX,
+                   qsizetype pasted) {
+    if (!action.startsWith(QLatin1String("click:")) && !action.startsWith(QLatin1String("middle:")))
+        return {};
+    const QTextCursor put = reference.textCursor();
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, put.block().text());
+    characters.setPosition(put.positionInBlock());
+    if (put.positionInBlock() > 0 && put.positionInBlock() < put.block().length() - 1 &&
+        !characters.isAtBoundary())
+        return QStringLiteral("Qt's box put a click inside a character, at %1").arg(put.position());
+    QTextCursor at = put;
+    if (action.startsWith(QLatin1String("middle:"))) // where the paste went in
+        at.setPosition(at.position() - int(pasted));
+    const QTextLine line = at.block().layout()->lineForTextPosition(at.positionInBlock());
+    const qreal drawnX = line.isValid() ? line.cursorToX(at.positionInBlock()) +
+                                              reference.document()->documentMargin()
+                                        : clickedX;
+    const qsizetype item = ui::qtrules::itemLength(reference.font());
+    if (at.positionInBlock() > 0 && at.positionInBlock() % item == 0 &&
+        std::abs(drawnX - clickedX) > 40)
+        return QStringLiteral("Qt's box put a click at %1 px at an item's edge, %2 px from it")
+            .arg(clickedX)
+            .arg(drawnX - clickedX);
     return {};
 }
 
@@ -263,28 +296,7 @@ void TestFieldSession::sessionAsInQtsBox() {
                                action.section(u':', 1).toInt() +
                                reference.horizontalScrollBar()->value();
         act(&reference, action);
-        if (action.startsWith(QLatin1String("click:")) ||
-            action.startsWith(QLatin1String("middle:"))) {
-            // Qt's own hit test may put a click far from the pointer: on a
-            // line of emoji longer than an item (4,096 units) a click near
-            // its start lands at the edge of the next item. The field puts it
-            // where the pointer is; the session cannot go on from there.
-            QTextCursor at = reference.textCursor();
-            if (action.startsWith(QLatin1String("middle:")))
-                at.setPosition(at.position() - int(primaryBefore.size()));
-            const QTextLine line = at.block().layout()->lineForTextPosition(at.positionInBlock());
-            const qreal drawnX = line.isValid() ? line.cursorToX(at.positionInBlock()) +
-                                                      reference.document()->documentMargin()
-                                                : clickedX;
-            const qsizetype item = ui::qtrules::itemLength(reference.font());
-            if (at.positionInBlock() > 0 && at.positionInBlock() % item == 0 &&
-                std::abs(drawnX - clickedX) > 40)
-                QSKIP(qPrintable(QStringLiteral("Qt's box put a click at %1 px at an item's edge, "
-                                                "%2 px from it ")
-                                     .arg(clickedX)
-                                     .arg(drawnX - clickedX) +
-                                 where));
-        }
+        const QString slip = qtsOwnSlip(reference, action, clickedX, primaryBefore.size());
 
         if (qEnvironmentVariableIsSet("TRACE")) {
             auto* box = qobject_cast<QPlainTextEdit*>(field->textArea()->parentWidget());
@@ -300,6 +312,8 @@ void TestFieldSession::sessionAsInQtsBox() {
         }
         const QString difference = differenceFrom(reference, *field, fieldClipboard,
                                                   fieldPrimary, primary);
+        if (!difference.isEmpty() && !slip.isEmpty())
+            QSKIP(qPrintable(slip + u' ' + where));
         if (!difference.isEmpty()) {
             first = difference + u' ' + where;
             break;
