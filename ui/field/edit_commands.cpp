@@ -1,5 +1,6 @@
 #include "ui/field/edit_commands.h"
 
+#include "ui/field/qt_rules.h"
 #include "ui/field/text_navigation.h"
 #include "ui/field/text_stretch.h"
 #include "ui/field/text_widths.h"
@@ -33,6 +34,16 @@ qsizetype endOfText(const TextBuffer& text, qsizetype) {
     return text.size();
 }
 
+// A character on or back, as the box's Right and Left go in a line written
+// left to right: a whole character (cluster) at a time, a line break one.
+qsizetype nextCharacter(const TextBuffer& text, qsizetype position) {
+    return position >= text.size() ? position : clusterEnd(text, position + 1);
+}
+
+qsizetype previousCharacter(const TextBuffer& text, qsizetype position) {
+    return position <= 0 ? position : clusterStart(text, position - 1);
+}
+
 const Motion kMotions[] = {
     {QKeySequence::MoveToStartOfLine, lineStart, false},
     {QKeySequence::MoveToStartOfBlock, lineStart, false},
@@ -50,6 +61,10 @@ const Motion kMotions[] = {
     {QKeySequence::SelectNextWord, nextWordPosition, true},
     {QKeySequence::MoveToPreviousWord, previousWordPosition, false},
     {QKeySequence::SelectPreviousWord, previousWordPosition, true},
+    // The box takes a character on within its stretch; onto the edge of the
+    // stretch (where a selection from past it is drawn from) the field does.
+    {QKeySequence::SelectNextChar, nextCharacter, true},
+    {QKeySequence::SelectPreviousChar, previousCharacter, true},
 };
 
 QMimeData* textData(const QString& text) {
@@ -73,20 +88,22 @@ EditCommands::EditCommands(TextStretch& stretch, QObject* parent)
     , m_stretch(stretch) {}
 
 void EditCommands::keyArrives(const QKeyEvent& event) {
-    // Qt's box brings its cursor into view after every key it takes but
-    // Select All and Copy, and not for a modifier alone.
-    if (event.matches(QKeySequence::SelectAll) || event.matches(QKeySequence::Copy))
-        return;
     switch (event.key()) {
     case Qt::Key_Shift:
     case Qt::Key_Control:
     case Qt::Key_Alt:
     case Qt::Key_Meta:
     case Qt::Key_AltGr:
-        return;
+        return; // a modifier alone
     default:
-        m_stretch.keyArrives();
+        break;
     }
+    if (m_pageColumn && !event.matches(QKeySequence::Copy) && !isPageKey(event))
+        m_pageColumn->x.reset();
+    // Qt's box brings its cursor into view after every key it takes but
+    // Select All and Copy.
+    if (!event.matches(QKeySequence::SelectAll) && !event.matches(QKeySequence::Copy))
+        m_stretch.keyArrives();
 }
 
 bool EditCommands::handleKey(QKeyEvent* event) {
@@ -156,10 +173,18 @@ bool EditCommands::boxMayTake(const QKeyEvent& event) {
            (event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
 }
 
+bool EditCommands::isPageKey(const QKeyEvent& event) {
+    return event.matches(QKeySequence::MoveToNextPage) ||
+           event.matches(QKeySequence::SelectNextPage) ||
+           event.matches(QKeySequence::MoveToPreviousPage) ||
+           event.matches(QKeySequence::SelectPreviousPage);
+}
+
 bool EditCommands::pageKey(const QKeyEvent* event) {
-    // The field shows one line: Page Down and Page Up go to the next line
-    // and the one before, where the cursor stands across from where it was,
-    // as the box takes them; on the last (or first) line they do nothing.
+    // The field shows one line: Page Up goes to the line before and Page
+    // Down to the next, or further by where the cursor stood in the view
+    // (qtrules::pageDownLines), where the cursor stands across from where it
+    // was, as the box takes them; on the first (or last) line they do nothing.
     const bool down = event->matches(QKeySequence::MoveToNextPage) ||
                       event->matches(QKeySequence::SelectNextPage);
     const bool up = event->matches(QKeySequence::MoveToPreviousPage) ||
@@ -174,17 +199,25 @@ bool EditCommands::pageKey(const QKeyEvent* event) {
     const qsizetype end = lineEnd(text, position);
     if ((down && end == text.size()) || (up && start == 0))
         return true;
-    const qsizetype targetStart = down ? end + 1 : lineStart(text, start - 1);
-    const qsizetype targetEnd = down ? lineEnd(text, end + 1) : start - 1;
-    // As the box's cursor, the field keeps where across the line it stood
-    // for as long as it only moves up and down.
+    // As the box's cursor, the field keeps where across the line it stood,
+    // and how far down the view, for as long as it only pages up and down.
+    const bool run = m_pageColumn && m_pageColumn->position == position;
+    const QRect shown = m_stretch.visibleCursorRect();
+    const qreal top = run ? m_pageColumn->top : shown.top();
+    qsizetype targetStart = down ? end + 1 : lineStart(text, start - 1);
+    for (qsizetype lines = qtrules::pageDownLines(top, shown.height()); down && lines > 1;
+         --lines) {
+        const qsizetype next = lineEnd(text, targetStart);
+        if (next == text.size())
+            break;
+        targetStart = next + 1;
+    }
+    const qsizetype targetEnd = down ? lineEnd(text, targetStart) : start - 1;
     // Measured as the box lays the lines out (a few nanoseconds a character).
     const TextWidths& widths = textWidths();
-    const qreal x = m_pageColumn && m_pageColumn->position == position
-                        ? m_pageColumn->x
-                        : widths.width(text, start, position);
+    const qreal x = run && m_pageColumn->x ? *m_pageColumn->x : widths.width(text, start, position);
     const qsizetype target = widths.nearestTo(text, targetStart, targetEnd, x);
-    m_pageColumn = PageColumn{target, x};
+    m_pageColumn = PageColumn{target, x, top};
     m_stretch.select(select ? m_stretch.anchor() : target, target);
     if (select)
         offerAsPrimary(m_stretch.selectedText());
@@ -219,6 +252,11 @@ bool EditCommands::moveKey(const QKeyEvent* event) {
     for (const Motion& motion : kMotions) {
         if (!event->matches(motion.key))
             continue;
+        // Left and Right go by how a line is drawn: in a text holding right
+        // to left (held whole by the box with its run) the box goes.
+        if ((motion.target == nextCharacter || motion.target == previousCharacter) &&
+            m_stretch.text().hasRightToLeft())
+            return false;
         const qsizetype target = motion.target(m_stretch.text().buffer(), m_stretch.position());
         if (m_stretch.reachable(target))
             return false;
@@ -329,14 +367,14 @@ void EditCommands::takeOverMenu(QMenu* menu) {
         }
     };
     const bool selected = m_stretch.anchor() != m_stretch.position();
-    takeOver("edit-undo", m_stretch.canUndo(), [this] { m_stretch.undo(); });
-    takeOver("edit-redo", m_stretch.canRedo(), [this] { m_stretch.redo(); });
-    takeOver("edit-cut", selected, [this] {
+    takeOver(qtrules::kUndoAction, m_stretch.canUndo(), [this] { m_stretch.undo(); });
+    takeOver(qtrules::kRedoAction, m_stretch.canRedo(), [this] { m_stretch.redo(); });
+    takeOver(qtrules::kCutAction, selected, [this] {
         QGuiApplication::clipboard()->setMimeData(selection());
         m_stretch.replaceSelection({});
     });
-    takeOver("edit-delete", selected, [this] { m_stretch.replaceSelection({}); });
-    takeOver("select-all", m_stretch.text().size() > 0, [this] { m_stretch.selectAll(); });
+    takeOver(qtrules::kDeleteAction, selected, [this] { m_stretch.replaceSelection({}); });
+    takeOver(qtrules::kSelectAllAction, m_stretch.text().size() > 0, [this] { m_stretch.selectAll(); });
 }
 
 void EditCommands::paste(const QMimeData* source) {

@@ -67,6 +67,7 @@ private:
     bool moveKey(const QKeyEvent* event);
     bool deleteKey(const QKeyEvent* event);
     bool pageKey(const QKeyEvent* event);
+    static bool isPageKey(const QKeyEvent& event);
     static bool boxMayTake(const QKeyEvent& event);
     // The widths of the box's lines, as its layout gives them.
     const TextWidths& textWidths();
@@ -78,11 +79,14 @@ private:
         quint64 time;
     };
 
-    // Where across its line the cursor stood before Page Up or Page Down
-    // took it to `position`.
+    // Where across its line, and how far down the view, the cursor stood
+    // before a run of Page Up and Page Down took it to `position`. As the
+    // box's cursor, the field forgets the column at any other key that may
+    // move the cursor, though it stays, and the height only once it moved.
     struct PageColumn {
         qsizetype position;
-        qreal x;
+        std::optional<qreal> x;
+        qreal top;
     };
 
     TextStretch& m_stretch;

@@ -8,8 +8,8 @@ namespace ui {
 // text of one line, which sets how far its view scrolls. Qt widens the
 // document to the line's width and the margins either side whenever the line
 // grows past it; when the line shrinks, it measures the line again, with
-// 8 pixels to spare, whatever the margins are. Told of each edit's change of
-// the line's width, this follows it.
+// qtrules::shrunkLineSlack() to spare (8 pixels), whatever the margins are.
+// Told of each edit's change of the line's width, this follows it.
 class LineSlack {
 public:
     explicit LineSlack(qreal margins)
@@ -23,8 +23,6 @@ public:
     qreal slack() const { return m_slack; }
 
 private:
-    static constexpr qreal kRemeasured = 8;
-
     qreal m_margins;
     qreal m_slack;
 };

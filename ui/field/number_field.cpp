@@ -4,6 +4,7 @@
 #include "ui/field/field_box.h"
 #include "ui/field/field_keys.h"
 #include "ui/field/field_paste.h"
+#include "ui/field/qt_rules.h"
 #include "ui/field/text_stretch.h"
 
 #include <QFocusEvent>
@@ -337,7 +338,7 @@ QMenu* NumberField::createStandardContextMenu() {
     QMenu* menu = m_box->createStandardContextMenu();
     m_commands->takeOverMenu(menu);
     // Whether there is an owner, not what it offers: asking that would wait for it.
-    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste")))
+    if (auto* paste = menu->findChild<QAction*>(QLatin1String(qtrules::kPasteAction)))
         paste->setEnabled(m_paste->mayPaste(QClipboard::Clipboard));
     return menu;
 }

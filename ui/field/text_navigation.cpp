@@ -1,5 +1,7 @@
 #include "ui/field/text_navigation.h"
 
+#include "ui/field/qt_rules.h"
+
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -10,42 +12,7 @@ namespace {
 
 // The characters the edit box stops at between words, besides spaces.
 bool isSeparator(QChar c) {
-    switch (c.unicode()) {
-    case u'.':
-    case u',':
-    case u'?':
-    case u'!':
-    case u'@':
-    case u'#':
-    case u'$':
-    case u':':
-    case u';':
-    case u'-':
-    case u'<':
-    case u'>':
-    case u'[':
-    case u']':
-    case u'(':
-    case u')':
-    case u'{':
-    case u'}':
-    case u'=':
-    case u'/':
-    case u'+':
-    case u'%':
-    case u'&':
-    case u'^':
-    case u'*':
-    case u'\'':
-    case u'"':
-    case u'`':
-    case u'~':
-    case u'|':
-    case u'\\':
-        return true;
-    default:
-        return false;
-    }
+    return qtrules::isWordSeparator(c);
 }
 
 bool isSpace(QChar c) {

@@ -280,6 +280,11 @@ void TextStretch::selectKeepingView(qsizetype anchor, qsizetype position) {
     m_viewKept = true;
 }
 
+QRect TextStretch::visibleCursorRect() {
+    m_edit->ensureCursorVisible();
+    return m_edit->cursorRect();
+}
+
 void TextStretch::keyArrives() {
     if (!m_viewKept)
         return;

@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -83,6 +84,9 @@ public:
     // A key is about to act: from a kept view, the stretch goes back around
     // the cursor, the view still where Qt's box has it.
     void keyArrives();
+    // Brings the box's cursor into view, as Qt's box does before a page key,
+    // and says where the box draws it in its view.
+    QRect visibleCursorRect();
     // Whether the edit box can take the cursor to `position` by itself: within
     // the stretch, and not at an edge past which the text goes on.
     bool reachable(qsizetype position) const;

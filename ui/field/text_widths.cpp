@@ -1,5 +1,6 @@
 #include "ui/field/text_widths.h"
 
+#include "ui/field/qt_rules.h"
 #include "ui/field/text_navigation.h"
 
 #include <QGlyphRun>
@@ -21,9 +22,8 @@ namespace ui {
 
 namespace {
 
-// Qt's QTextEngine cuts a run of one script into items of at most this many
-// code units, and shapes (and kerns) each item by itself.
-constexpr qsizetype kMaxItemLength = 4096;
+// Qt's QTextEngine cuts a run of one script into items of at most
+// qtrules::itemLength() code units, and shapes (and kerns) each item by itself.
 
 // A code unit's advance in 1/64 px, or what it is when it has none to add.
 constexpr std::int32_t kUnknown = std::numeric_limits<std::int32_t>::min();
@@ -44,11 +44,8 @@ constexpr std::array<QChar::Script, 4> kScripts{QChar::Script_Common, QChar::Scr
 constexpr std::array<char16_t, 4> kScriptLetters{0, u'n', u'\u03c0', u'\u043f'};
 constexpr int kScriptCount = int(kScripts.size());
 
-// Where Qt starts an item of its own whatever the script: a tab, an object,
-// a line or paragraph separator, each one item.
-bool breaksItems(char32_t c) {
-    return c == u'\t' || c == 0xfffc || c == 0x2028 || c == 0x2029;
-}
+using qtrules::breaksItems;
+using qtrules::runScriptOf;
 
 bool isRightToLeft(QChar::Direction direction) {
     switch (direction) {
@@ -68,18 +65,6 @@ bool isRightToLeft(QChar::Direction direction) {
     default:
         return false;
     }
-}
-
-// The script a character starts or continues a run of, as Qt's itemizer
-// reads it: -1 for one that only continues the run (Common and Inherited
-// characters, and combining marks of any script).
-int runScriptOf(char32_t c) {
-    const QChar::Category category = QChar::category(c);
-    if (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
-        category == QChar::Mark_Enclosing)
-        return -1;
-    const QChar::Script script = QChar::script(c);
-    return script <= QChar::Script_Common ? -1 : int(script);
 }
 
 QTextLayout* layOut(QTextLayout& layout, const QString& text, const QFont& font) {
@@ -361,7 +346,8 @@ public:
     bool take(qsizetype position) {
         const QChar unit = m_text.at(position);
         bool starts =
-            position == m_lineStart || m_lastBroke || position - m_itemStart >= kMaxItemLength;
+            position == m_lineStart || m_lastBroke ||
+            qtrules::reachesItemLength(position - m_itemStart, m_tables.font);
         const char32_t c = unit.isLowSurrogate() && position > m_lineStart &&
                                    m_text.at(position - 1).isHighSurrogate()
                                ? char32_t(0) // the pair's second half continues it
@@ -407,7 +393,7 @@ void ItemWalk::stateBefore(qsizetype from) {
         return;
     // Back to the nearest item start that does not depend on length: a
     // character standing alone or the start of the run of one script (or of
-    // the line); items run from there in lengths of kMaxItemLength.
+    // the line); items run from there in lengths of qtrules::itemLength().
     qsizetype alone = -1;
     qsizetype runStart = -1;
     qsizetype firstLetter = -1;
@@ -447,13 +433,13 @@ void ItemWalk::stateBefore(qsizetype from) {
         return;
     }
     const qsizetype base = alone >= 0 ? alone + 1 : runStart >= 0 ? runStart : m_lineStart;
-    m_itemStart = base + (from - 1 - base) / kMaxItemLength * kMaxItemLength;
+    m_itemStart = base + qtrules::itemStartAt(from - 1 - base, m_tables.font);
 }
 
 namespace {
 
 // The x of positions of one item as Qt lays it out in its line: the item
-// alone, after a letter of its run's script and an object that keeps that
+// alone, after a letter of its run's script and a separator that keeps that
 // letter an item of its own.
 class ItemLayout {
 public:
@@ -464,7 +450,7 @@ public:
         if (letterAt >= 0) {
             const bool pair = text.at(letterAt).isHighSurrogate() && letterAt + 1 < lineEnd;
             line = text.mid(letterAt, pair ? 2 : 1);
-            line += QChar(0xfffc);
+            line += qtrules::itemSeparator(tables.font, itemEnd - itemStart);
         }
         m_offset = line.size();
         line += text.mid(itemStart, itemEnd - itemStart);

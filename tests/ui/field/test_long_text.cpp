@@ -507,6 +507,12 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
         << kerned << 3001
         << "PgDown | PgUp | Right | PgDown | PgUp | Left | Left | PgDown | Ctrl+End | PgUp | "
            "Left | PgDown | Shift+PgUp";
+    // Qt's box pages by its view: two lines on from the first line, whose top
+    // margin it shows, and after a Page Down; one line back.
+    QTest::newRow("the page keys over many short lines")
+        << lines << 0 << "PgDown | PgDown | Shift+PgDown | PgUp | Shift+PgUp | PgDown | Ctrl+Z";
+    QTest::newRow("Shift+Left back onto the stretch's edge keeps the selection")
+        << lines << 6 << "Shift+PgDown | Shift+Left | Shift+Left | Shift+Right | Ctrl+X | Ctrl+Z";
     QTest::newRow("the page keys held whole")
         << QStringLiteral("5-5 5\n12\n345 6") << 3 << "PgDown | PgDown | PgUp | Shift+PgUp | PgUp";
     QTest::newRow("the menu's commands")
