@@ -1,3 +1,4 @@
+#include "tests/support/qtest_try.h"
 #include "ui/application_identity.h"
 #include "ui/field/number_field.h"
 #include "ui/draw_button.h"
