@@ -105,7 +105,8 @@ bool EditCommands::handleKey(QKeyEvent* event) {
     }
     if (m_stretch.holdsWholeText())
         return false;
-    if (collapseKey(event) || moveKey(event) || deleteKey(event) || pageKey(event))
+    if (collapseKey(event) || charKey(event) || moveKey(event) || deleteKey(event) ||
+        pageKey(event))
         return true;
     // The box holds only a stretch: it may have only the keys it can do as
     // well there as on the whole text. Any other is refused, rather than
@@ -178,14 +179,22 @@ bool EditCommands::pageKey(const QKeyEvent* event) {
     const qsizetype targetEnd = down ? lineEnd(text, end + 1) : start - 1;
     // As the box's cursor, the field keeps where across the line it stood
     // for as long as it only moves up and down.
-    // Measured as the box lays the lines out (a few nanoseconds a character).
+    // Measured as the box lays the lines out (a few nanoseconds a character);
+    // where a line is too costly to measure (another script, right to left),
+    // the column is counted in characters.
     const TextWidths& widths = textWidths();
-    const qreal x = m_pageColumn && m_pageColumn->position == position
-                        ? m_pageColumn->x
-                        : widths.width(text, start, position);
-    const qsizetype target = widths.nearestTo(text, targetStart, targetEnd, x);
-    m_pageColumn = PageColumn{target, x};
-    m_stretch.select(select ? m_stretch.anchor() : target, target);
+    const std::optional<qreal> x = m_pageColumn && m_pageColumn->position == position
+                                       ? std::optional<qreal>(m_pageColumn->x)
+                                       : widths.boundedWidth(text, start, position);
+    std::optional<qsizetype> target;
+    if (x && *x >= 0)
+        target = widths.boundedNearestTo(text, targetStart, targetEnd, *x);
+    if (!target) {
+        const qsizetype column = position - start;
+        target = clusterStart(text, std::min(targetStart + column, targetEnd));
+    }
+    m_pageColumn = PageColumn{*target, x.value_or(-1)};
+    m_stretch.select(select ? m_stretch.anchor() : *target, *target);
     if (select)
         offerAsPrimary(m_stretch.selectedText());
     return true;
@@ -215,6 +224,33 @@ bool EditCommands::collapseKey(const QKeyEvent* event) {
     return false;
 }
 
+bool EditCommands::charKey(const QKeyEvent* event) {
+    const bool right = event->matches(QKeySequence::MoveToNextChar) ||
+                       event->matches(QKeySequence::SelectNextChar);
+    const bool left = event->matches(QKeySequence::MoveToPreviousChar) ||
+                      event->matches(QKeySequence::SelectPreviousChar);
+    if (!right && !left)
+        return false;
+    // As the box moves: on in the text to the right in a line that runs left
+    // to right, back in one that runs right to left.
+    const TextBuffer& text = m_stretch.text().buffer();
+    const qsizetype position = m_stretch.position();
+    const bool select = event->matches(QKeySequence::SelectNextChar) ||
+                        event->matches(QKeySequence::SelectPreviousChar);
+    const bool forward = right != m_stretch.rightToLeftAtCursor();
+    if ((!select && m_stretch.anchor() != position) || (forward && position == text.size()) ||
+        (!forward && position == 0))
+        return false;
+    const qsizetype target =
+        forward ? clusterEnd(text, position + 1) : clusterStart(text, position - 1);
+    if (m_stretch.reachable(target))
+        return false;
+    m_stretch.select(select ? m_stretch.anchor() : target, target);
+    if (select)
+        offerAsPrimary(m_stretch.selectedText());
+    return true;
+}
+
 bool EditCommands::moveKey(const QKeyEvent* event) {
     for (const Motion& motion : kMotions) {
         if (!event->matches(motion.key))
@@ -241,6 +277,15 @@ bool EditCommands::deleteKey(const QKeyEvent* event) {
         target = previousWordPosition(text, position);
     } else if (anchor == position && event->matches(QKeySequence::DeleteEndOfWord)) {
         target = nextWordPosition(text, position);
+    } else if (anchor == position && event->matches(QKeySequence::Delete) &&
+               position < text.size()) {
+        // The whole character, where the box holds only a piece of it.
+        target = clusterEnd(text, position + 1);
+        if (!m_stretch.reachable(target)) {
+            m_stretch.deleteCharacter(target);
+            return true;
+        }
+        return false;
     } else {
         return false;
     }

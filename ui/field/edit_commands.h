@@ -65,6 +65,9 @@ public:
 private:
     bool collapseKey(const QKeyEvent* event);
     bool moveKey(const QKeyEvent* event);
+    // Left and Right over a character the box holds only a piece of (a
+    // letter with thousands of marks), to the whole character's edge.
+    bool charKey(const QKeyEvent* event);
     bool deleteKey(const QKeyEvent* event);
     bool pageKey(const QKeyEvent* event);
     static bool boxMayTake(const QKeyEvent& event);

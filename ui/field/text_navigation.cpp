@@ -3,6 +3,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace ui {
 
@@ -98,12 +99,37 @@ QString documentText(QStringView text) {
 
 namespace {
 
+bool isMark(QChar c) {
+    switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The cluster boundary at or next to `position`, looked for in a window of
 // the text around it that widens until the answer does not depend on where
-// the window was cut.
+// the window was cut. Within a long run of combining marks, which never
+// break a cluster, the window jumps to the run's end first: a letter may
+// carry millions of them.
 qsizetype clusterEdge(const TextBuffer& text, qsizetype position, bool forward) {
     position = std::clamp<qsizetype>(position, 0, text.size());
     for (qsizetype reach = 64;; reach *= 4) {
+        if (reach == 4096) {
+            qsizetype skipped = position;
+            if (forward) {
+                while (skipped < text.size() && isMark(text.at(skipped)))
+                    ++skipped;
+            } else {
+                while (skipped > 0 && isMark(text.at(skipped - 1)))
+                    --skipped;
+            }
+            if (std::abs(skipped - position) > reach / 2)
+                return clusterEdge(text, skipped, forward);
+        }
         const qsizetype from = std::max<qsizetype>(0, position - reach);
         const qsizetype to = std::min(text.size(), position + reach);
         const QString piece = text.mid(from, to - from);

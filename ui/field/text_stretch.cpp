@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
@@ -37,6 +38,13 @@ constexpr qsizetype kWholeText = 4096;
 constexpr qsizetype kHalfStretch = 1024;
 constexpr qsizetype kMargin = 256;
 constexpr qsizetype kReach = qsizetype{1} << 16;
+// A run written right to left goes to the box whole up to this many code
+// units either side of the cursor.
+constexpr qsizetype kRun = 4096;
+// The box is given no more than this many combining marks in a row: Qt
+// shapes a letter's marks each against those before it (64 Ki of them take
+// it seconds), so a longer cluster is cut, and its piece drawn alone.
+constexpr qsizetype kMarks = 64;
 // How far along a line the field measures where Qt's box would draw a
 // place; past that, a piece of a line is drawn from a whole pixel and the
 // next line's piece is left out.
@@ -77,11 +85,22 @@ bool hasLineBreak(const TextBuffer& text, qsizetype from, qsizetype to) {
     return within(before, 0) || within(after, before.size());
 }
 
-// From `from` back towards `limit`, past `count` characters that take room.
+bool isMark(QChar c) {
+    const QChar::Category category = c.category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
+           category == QChar::Mark_SpacingCombining;
+}
+
+// From `from` back towards `limit`, past `count` characters that take room,
+// and never past more than kMarks combining marks in a row.
 qsizetype stepBack(const TextBuffer& text, qsizetype from, qsizetype limit, qsizetype count) {
     const qsizetype floor = std::max(limit, from - kReach);
     qsizetype at = from;
+    qsizetype marks = 0;
     while (at > floor && count > 0) {
+        marks = isMark(text.at(at - 1)) ? marks + 1 : 0;
+        if (marks > kMarks)
+            break;
         --at;
         if (takesRoom(text.at(at)))
             --count;
@@ -92,12 +111,43 @@ qsizetype stepBack(const TextBuffer& text, qsizetype from, qsizetype limit, qsiz
 qsizetype stepForward(const TextBuffer& text, qsizetype from, qsizetype limit, qsizetype count) {
     const qsizetype ceiling = std::min(limit, from + kReach);
     qsizetype at = from;
+    qsizetype marks = 0;
     while (at < ceiling && count > 0) {
+        marks = isMark(text.at(at)) ? marks + 1 : 0;
+        if (marks > kMarks)
+            break;
         if (takesRoom(text.at(at)))
             --count;
         ++at;
     }
     return at;
+}
+
+// The start or the end of the character `at` lies in, where it is near;
+// else `at` itself, where the box's piece cuts the character (a letter
+// with more marks than Qt shapes quickly: some 12 µs a mark).
+qsizetype edgeNear(const TextBuffer& text, qsizetype at, bool forward) {
+    const qsizetype from = std::max<qsizetype>(0, at - 2 * kMarks);
+    const qsizetype to = std::min(text.size(), at + 2 * kMarks);
+    const QString piece = text.mid(from, to - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, piece);
+    finder.setPosition(at - from);
+    if (finder.isAtBoundary())
+        return at;
+    const qsizetype found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+    const bool certain = forward ? (found >= 0 && found < piece.size()) || to == text.size()
+                                 : found > 0 || from == 0;
+    if (!certain)
+        return at;
+    return found < 0 ? text.size() : from + found;
+}
+
+qsizetype nearClusterStart(const TextBuffer& text, qsizetype at) {
+    return edgeNear(text, at, false);
+}
+
+qsizetype nearClusterEnd(const TextBuffer& text, qsizetype at) {
+    return edgeNear(text, at, true);
 }
 
 // How many characters that take room lie in from..to, counted up to `enough`.
@@ -179,7 +229,8 @@ qreal TextStretch::pieceWidth(QStringView piece) {
     if (piece.size() > measured)
         return static_cast<qreal>(piece.size()) * QFontMetricsF(font()).averageCharWidth();
     const TextBuffer buffer(piece);
-    return widths().width(buffer, 0, buffer.size());
+    return widths().boundedWidth(buffer, 0, buffer.size()).value_or(
+        static_cast<qreal>(piece.size()) * QFontMetricsF(font()).averageCharWidth());
 }
 
 void TextStretch::setText(QStringView text) {
@@ -218,7 +269,18 @@ void TextStretch::takeCursor() {
     const qsizetype kept = m_text.anchor();
     if (cursor.hasSelection() && cursor.anchor() == boxPlace(kept))
         anchor = kept;
-    m_text.select(anchor, textPosition(cursor.position()));
+    m_text.select(snapped(anchor), snapped(textPosition(cursor.position())));
+}
+
+qsizetype TextStretch::snapped(qsizetype position) const {
+    // At an edge that cuts a character (a letter with more marks than the
+    // box is given), the whole character's edge on that side.
+    const TextBuffer& text = m_text.buffer();
+    if (position == m_start && m_start > 0)
+        return clusterStart(text, position);
+    if (position == end() && end() < text.size())
+        return clusterEnd(text, position);
+    return position;
 }
 
 int TextStretch::boxPlace(qsizetype at) const {
@@ -295,6 +357,15 @@ void TextStretch::replace(qsizetype start, qsizetype stop, const QString& with) 
                        with.isEmpty() ? FieldText::Edit::Command : FieldText::Edit::Paste);
     }
     show(start + with.size(), start + with.size(), Scroll::ToCursor, start);
+}
+
+void TextStretch::deleteCharacter(qsizetype stop) {
+    const qsizetype start = m_text.cursor();
+    {
+        const LineChange change(*this);
+        m_text.replace(start, stop, {}, FieldText::Edit::Delete);
+    }
+    show(start, start, Scroll::ToCursor, start);
 }
 
 void TextStretch::replaceFromOutside(qsizetype start, qsizetype stop, const QString& with) {
@@ -490,11 +561,13 @@ std::optional<qreal> TextStretch::drawnFromLineStart(qsizetype lineStart, qsizet
     std::optional<qreal> x;
     if (m_place && m_place->lineStart == lineStart &&
         std::abs(position - m_place->position) <= kMeasured) {
-        x = position >= m_place->position
-                ? m_place->x + widths().width(text, m_place->position, position)
-                : m_place->x - widths().width(text, position, m_place->position);
+        const std::optional<qreal> step =
+            position >= m_place->position ? widths().boundedWidth(text, m_place->position, position)
+                                          : widths().boundedWidth(text, position, m_place->position);
+        if (step)
+            x = position >= m_place->position ? m_place->x + *step : m_place->x - *step;
     } else if (position - lineStart <= kMeasured) {
-        x = widths().width(text, lineStart, position);
+        x = widths().boundedWidth(text, lineStart, position);
     }
     if (x)
         m_place = LinePlace{lineStart, position, *x};
@@ -519,22 +592,23 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
         // What lies next to the cursor on screen is not what lies next to it
         // in the text where a run that is not written left to right holds
         // it: the run is reversed whole. So the stretch holds all of such a
-        // run, however long it is (up to kReach a side), and its
-        // surroundings.
+        // run up to kRun a side, and its surroundings; a longer run is cut
+        // (Qt would lay it out again at every key and blink: some 0.25 µs a
+        // character of Arabic), and the box shows its piece reversed alone.
         const auto leftToRight = [&](qsizetype at) {
             return text.at(at).direction() == QChar::DirL;
         };
         qsizetype runStart = position;
-        while (runStart > a.lineStart && position - runStart < kReach && !leftToRight(runStart - 1))
+        while (runStart > a.lineStart && position - runStart < kRun && !leftToRight(runStart - 1))
             --runStart;
         qsizetype runEnd = position;
-        while (runEnd < lineEnd && runEnd - position < kReach && !leftToRight(runEnd))
+        while (runEnd < lineEnd && runEnd - position < kRun && !leftToRight(runEnd))
             ++runEnd;
         around = runStart;
         beyond = runEnd;
     }
-    const qsizetype back = clusterStart(text, stepBack(text, around, a.lineStart, kHalfStretch));
-    const qsizetype forward = clusterEnd(text, stepForward(text, beyond, size, kHalfStretch));
+    const qsizetype back = nearClusterStart(text, stepBack(text, around, a.lineStart, kHalfStretch));
+    const qsizetype forward = nearClusterEnd(text, stepForward(text, beyond, size, kHalfStretch));
     const auto cutAt = [&](qsizetype at) {
         return at > 0 && at < size && text.at(at) != u'\n' && text.at(at - 1) != u'\n';
     };
@@ -549,7 +623,7 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
             const qsizetype nextStart = lineEnd + 1;
             const qsizetype across = roomBetween(text, a.lineStart, position, kReach) + kMargin;
             a.stop = std::max(a.stop,
-                              clusterEnd(text, stepForward(text, nextStart,
+                              nearClusterEnd(text, stepForward(text, nextStart,
                                                            ui::lineEnd(text, nextStart), across)));
         }
         a.cutEnd = cutAt(a.stop);
@@ -560,7 +634,7 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
             if (nextStart < size)
                 a.next = Arrangement::Next{
                     nextStart,
-                    clusterEnd(text,
+                    nearClusterEnd(text,
                                stepForward(text, nextStart, ui::lineEnd(text, nextStart), held)),
                     true,
                     {}};
@@ -587,15 +661,23 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
     if (lineEnd < size) {
         // The next line's piece under it, from the first place drawn past
         // `left`, and as far across.
+        // (Left out where that line is one too costly to measure.)
         const qsizetype nextStart = lineEnd + 1;
         const qsizetype nextEnd = ui::lineEnd(text, nextStart);
-        const qsizetype from =
-            afterSpace(text, widths().positionAt(text, nextStart, nextEnd, left), nextEnd, 1);
+        const std::optional<qsizetype> reached =
+            widths().boundedPositionAt(text, nextStart, nextEnd, left);
+        if (!reached)
+            return a;
+        const qsizetype from = afterSpace(text, *reached, nextEnd, 1);
         const qsizetype held = roomBetween(text, a.start, a.stop, kReach) + kMargin;
         Arrangement::Next next{
-            from, clusterEnd(text, stepForward(text, from, nextEnd, held)), a.stop <= lineEnd, {}};
-        if (from > nextStart && from < nextEnd)
-            next.indent = widths().width(text, nextStart, from) - left;
+            from, nearClusterEnd(text, stepForward(text, from, nextEnd, held)), a.stop <= lineEnd, {}};
+        if (from > nextStart && from < nextEnd) {
+            const std::optional<qreal> before = widths().boundedWidth(text, nextStart, from);
+            if (!before)
+                return a;
+            next.indent = *before - left;
+        }
         a.next = next;
     }
     return a;
@@ -642,13 +724,20 @@ std::optional<qreal> TextStretch::documentWidth() {
     const qsizetype lineEnd = ui::lineEnd(text, std::max(m_start, m_lineStart));
     if (m_cutEnd || (m_cutStart && !m_indent) || (m_lineStart == 0 && lineEnd == text.size()))
         return widest;
-    const qreal line =
-        m_cutStart ? m_left + *m_indent + widths().width(text, m_start, lineEnd) + overhang(lineEnd)
-                   : widths().lineWidth(text, m_lineStart, lineEnd);
-    const qreal others = m_widestLines.widestBut(
-        text, m_text.revision(), m_lineStart,
-        [&](qsizetype from, qsizetype to) { return widths().lineWidth(text, from, to); });
-    return std::max(widest, std::max(line, others) - m_left + margins);
+    // A line too costly to measure (another script, right to left, many
+    // marks) counts as what the box holds of it.
+    const std::optional<qreal> line =
+        m_cutStart ? widths().boundedWidth(text, m_start, lineEnd)
+                   : widths().boundedLineWidth(text, m_lineStart, lineEnd);
+    if (!line)
+        return widest;
+    const qreal lineWidth = m_cutStart ? m_left + *m_indent + *line + overhang(lineEnd) : *line;
+    const qreal others =
+        m_widestLines.widestBut(text, m_text.revision(), m_lineStart, [&](qsizetype from,
+                                                                          qsizetype to) {
+            return widths().boundedLineWidth(text, from, to).value_or(0);
+        });
+    return std::max(widest, std::max(lineWidth, others) - m_left + margins);
 }
 
 void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsizetype keep) {
@@ -835,6 +924,10 @@ void TextStretch::follow() {
                   (m_tail > 0 && m_changed);
     if (moved || stale)
         show(anchor(), position(), moved ? Scroll::ToCursor : Scroll::Keep);
+}
+
+bool TextStretch::rightToLeftAtCursor() const {
+    return m_edit->textCursor().block().textDirection() == Qt::RightToLeft;
 }
 
 bool TextStretch::reachable(qsizetype position) const {

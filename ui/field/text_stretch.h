@@ -72,6 +72,10 @@ public:
     // An edit of the field's own (a paste, a cut, a deletion), undone as one.
     void replaceSelection(const QString& with);
     void replace(qsizetype start, qsizetype stop, const QString& with);
+    // Delete with nothing selected, of the character from the cursor to `stop`
+    // (a letter whose marks the box holds only some of): a run of them
+    // undoes as one step, as Qt's box's.
+    void deleteCharacter(qsizetype stop);
     // A screen reader's edit, of any range (clamped) and any line breaks:
     // the range goes as one step, the text comes in as typing, and the
     // cursor and anchor move only with the text around them.
@@ -86,6 +90,8 @@ public:
     // Whether the edit box can take the cursor to `position` by itself: within
     // the stretch, and not at an edge past which the text goes on.
     bool reachable(qsizetype position) const;
+    // Whether the box's line with the cursor runs right to left.
+    bool rightToLeftAtCursor() const;
     // Takes where the box's cursor and anchor are into the text. The box's
     // signals call it; so does the box before it hands over a paste, which
     // it may do with its cursor moved but not yet told
@@ -183,6 +189,7 @@ private:
     void beginScope(FieldText::Edit source);
     void endScope();
     qsizetype end() const { return m_start + m_length; }
+    qsizetype snapped(qsizetype position) const;
     // How long the stretch is in the box now, the box's own characters left out.
     qsizetype boxLength() const;
     QString boxText(qsizetype from, qsizetype length) const;

@@ -24,6 +24,13 @@ namespace {
 // Qt's QTextEngine cuts a run of one script into items of at most this many
 // code units, and shapes (and kerns) each item by itself.
 constexpr qsizetype kMaxItemLength = 4096;
+// What a bounded measurement may give Qt's layout at most: code units in
+// all (a line laid out whole counting four times, as another script's
+// layout looks for fonts: 4 Ki units of CJK take Qt some 6 ms), and
+// combining marks in a row.
+constexpr qsizetype kBoundedLayout = 16384;
+constexpr qsizetype kWholeLineWeight = 4;
+constexpr qsizetype kBoundedMarks = 64;
 
 // A code unit's advance in 1/64 px, or what it is when it has none to add.
 constexpr std::int32_t kUnknown = std::numeric_limits<std::int32_t>::min();
@@ -487,9 +494,11 @@ private:
 // The measuring itself, on one line; all in 1/64 px.
 class LineMeasure {
 public:
-    LineMeasure(TextWidthTables& tables, const TextBuffer& text, qsizetype from)
+    LineMeasure(TextWidthTables& tables, const TextBuffer& text, qsizetype from,
+                qsizetype budget = std::numeric_limits<qsizetype>::max())
         : m_tables(tables)
-        , m_text(text) {
+        , m_text(text)
+        , m_budget(budget) {
         LineFacts& known = tables.knownLine;
         if (known.revision != text.revision() || from < known.start || from > known.end)
             known = {text.revision(), lineStart(text, from), lineEnd(text, from), -1};
@@ -501,6 +510,9 @@ public:
     std::int64_t measure(qsizetype from, qsizetype to, Goal& goal);
     // The whole line's width, as Qt's QTextLine::naturalTextWidth.
     std::int64_t naturalWidth(qsizetype from, qsizetype to);
+    // Whether the measuring would have given Qt's layout more than its
+    // budget: what it returned then means nothing.
+    bool overBudget() const { return m_overBudget; }
 
 private:
     // Whether the line is one that Qt's layout takes whole (right-to-left
@@ -523,6 +535,11 @@ private:
     }
     qsizetype searchItem(const ItemLayout& layout, qsizetype from, qsizetype to, std::int64_t base,
                          std::int64_t target);
+    // Takes `length` code units from the budget for Qt's layout; false when
+    // they are more than what is left, or when they hold a cluster longer
+    // than Qt shapes quickly (each of its marks is placed against all those
+    // before it: some 12 µs a mark).
+    bool spend(qsizetype from, qsizetype length, qsizetype weight = 1);
 
     TextWidthTables& m_tables;
     const TextBuffer& m_text;
@@ -532,7 +549,32 @@ private:
     qsizetype m_laterFrom = -1;
     qsizetype m_laterAt = -1;
     int m_laterScript = -1;
+    qsizetype m_budget;
+    bool m_overBudget = false;
 };
+
+bool LineMeasure::spend(qsizetype from, qsizetype length, qsizetype weight) {
+    if (m_budget == std::numeric_limits<qsizetype>::max())
+        return true;
+    if (m_overBudget || length > m_budget / weight) {
+        m_overBudget = true;
+        return false;
+    }
+    m_budget -= length * weight;
+    qsizetype marks = 0;
+    for (qsizetype i = from; i < from + length; ++i) {
+        const QChar::Category category = m_text.at(i).category();
+        const bool mark = category == QChar::Mark_NonSpacing ||
+                          category == QChar::Mark_Enclosing ||
+                          category == QChar::Mark_SpacingCombining;
+        marks = mark ? marks + 1 : 0;
+        if (marks > kBoundedMarks) {
+            m_overBudget = true;
+            return false;
+        }
+    }
+    return true;
+}
 
 bool LineMeasure::rightToLeftLine() {
     LineFacts& known = m_tables.knownLine;
@@ -578,6 +620,10 @@ bool LineMeasure::lookOverLine() {
 }
 
 std::int64_t LineMeasure::wholeLine(qsizetype from, qsizetype to, Goal& goal) {
+    if (!spend(m_lineStart, m_lineEnd - m_lineStart, kWholeLineWeight)) {
+        goal.found = to;
+        return 0;
+    }
     const QTextLayout& layout =
         m_tables.wholeLine(m_text.mid(m_lineStart, m_lineEnd - m_lineStart));
     const std::int64_t origin = fixedX(layout, from - m_lineStart);
@@ -741,8 +787,13 @@ std::int64_t LineMeasure::walk(qsizetype from, qsizetype to, Goal& goal) {
             // A tab reaches to the next tab stop from where it stands in its line.
             if (lineX < 0) {
                 Goal none{std::numeric_limits<std::int64_t>::max()};
-                lineX =
-                    from == m_lineStart ? 0 : LineMeasure(*this).measure(m_lineStart, from, none);
+                LineMeasure before(*this);
+                lineX = from == m_lineStart ? 0 : before.measure(m_lineStart, from, none);
+                if (before.overBudget()) {
+                    m_overBudget = true;
+                    goal.found = to;
+                    return 0;
+                }
             }
             const std::int64_t x = lineX + sum;
             const std::int64_t tab = (x / m_tables.tabStop + 1) * m_tables.tabStop - x;
@@ -752,6 +803,10 @@ std::int64_t LineMeasure::walk(qsizetype from, qsizetype to, Goal& goal) {
             }
             sum += tab;
         } else {
+            if (!spend(itemStart, itemEnd - itemStart)) {
+                goal.found = to;
+                return 0;
+            }
             const ItemLayout layout(m_tables, m_text, itemStart, itemEnd, letterAt, m_lineEnd);
             const std::int64_t start = layout.x(position);
             if (sum + layout.x(partEnd) - start >= goal.target) {
@@ -785,6 +840,8 @@ std::int64_t LineMeasure::measure(qsizetype from, qsizetype to, Goal& goal) {
 
 std::int64_t LineMeasure::naturalWidth(qsizetype from, qsizetype to) {
     if (rightToLeftLine()) {
+        if (!spend(m_lineStart, m_lineEnd - m_lineStart, kWholeLineWeight))
+            return 0;
         const QTextLayout& layout =
             m_tables.wholeLine(m_text.mid(m_lineStart, m_lineEnd - m_lineStart));
         return std::llround(layout.lineAt(0).naturalTextWidth() * 64);
@@ -832,6 +889,46 @@ qsizetype TextWidths::positionAt(const TextBuffer& text, qsizetype from, qsizety
     Goal goal{toFixed(x)};
     LineMeasure(*m_tables, text, from).measure(from, to, goal);
     return goal.found;
+}
+
+std::optional<qreal> TextWidths::boundedWidth(const TextBuffer& text, qsizetype from,
+                                              qsizetype to) const {
+    if (from >= to)
+        return 0;
+    Goal goal{std::numeric_limits<std::int64_t>::max()};
+    LineMeasure line(*m_tables, text, from, kBoundedLayout);
+    const std::int64_t width = line.measure(from, to, goal);
+    return line.overBudget() ? std::nullopt : std::optional<qreal>(qreal(width) / 64);
+}
+
+std::optional<qreal> TextWidths::boundedLineWidth(const TextBuffer& text, qsizetype lineStart,
+                                                  qsizetype lineEnd) const {
+    LineMeasure line(*m_tables, text, lineStart, kBoundedLayout);
+    const std::int64_t width = line.naturalWidth(lineStart, lineEnd);
+    return line.overBudget() ? std::nullopt : std::optional<qreal>(qreal(width) / 64);
+}
+
+std::optional<qsizetype> TextWidths::boundedPositionAt(const TextBuffer& text, qsizetype from,
+                                                       qsizetype to, qreal x) const {
+    if (from >= to)
+        return from;
+    Goal goal{toFixed(x)};
+    LineMeasure line(*m_tables, text, from, kBoundedLayout);
+    line.measure(from, to, goal);
+    return line.overBudget() ? std::nullopt : std::optional<qsizetype>(goal.found);
+}
+
+std::optional<qsizetype> TextWidths::boundedNearestTo(const TextBuffer& text, qsizetype from,
+                                                      qsizetype to, qreal x) const {
+    const std::optional<qsizetype> reached = boundedPositionAt(text, from, to, x);
+    if (!reached || *reached <= from)
+        return reached;
+    const qsizetype before = clusterStart(text, *reached - 1);
+    const std::optional<qreal> left = boundedWidth(text, from, before);
+    const std::optional<qreal> right = boundedWidth(text, from, *reached);
+    if (!left || !right)
+        return std::nullopt;
+    return *right >= x && x - *left <= *right - x ? before : *reached;
 }
 
 qsizetype TextWidths::nearestTo(const TextBuffer& text, qsizetype from, qsizetype to,

@@ -41,9 +41,9 @@ namespace {
 
 // Far more than the edit box is given of a long text at a time, counted in
 // characters that take room: zero-width ones come along as many as there are,
-// and a run written right to left comes whole, up to 64 Ki a side.
+// and a run written right to left comes whole, up to 4 Ki a side.
 constexpr int kBoxLimit = 8192;
-constexpr int kRightToLeftLimit = 2 * 65536 + kBoxLimit;
+constexpr int kRightToLeftLimit = 2 * 4096 + kBoxLimit;
 
 // Whether the box holds no more than it is ever given.
 bool holdsAStretch(const NumberField& field) {
@@ -249,6 +249,17 @@ constexpr char kScrollRange[] =
     "pixels once that line has shrunk; the field scrolls over the whole text's widest line with "
     "the margins either side";
 
+// Where the field gives Qt's layout a bounded piece rather than all Qt's box
+// would lay out: the field draws that piece, not what Qt draws of the whole.
+constexpr char kLongCluster[] =
+    "a letter with more than 64 combining marks goes to the box cut after 64 of them (Qt shapes "
+    "each mark against those before it: 64 Ki of them take it seconds), and the line is not "
+    "measured across it: the piece ends at the cut, and is drawn from a whole pixel";
+constexpr char kLongRightToLeftRun[] =
+    "a run written right to left goes to the box only 4 Ki code units either side of the cursor "
+    "(Qt lays the run out again at every key and blink): a longer run's piece is reversed alone, "
+    "so its words are drawn where they lie in that piece";
+
 // Each by the first divergence it meets; where a row meets more, they follow
 // in its comment (TRACE=1 writes the pictures of every step that differs).
 const KnownOpen kPicturesOpen[] = {
@@ -257,6 +268,10 @@ const KnownOpen kPicturesOpen[] = {
     {"keysWorkAsOnTheWholeText", "runs of every kind", kScrollRange},
     // From key 5 (Backspace shrank the widest line, then Shift+End).
     {"keysWorkAsOnTheWholeText", "long lines of words", kScrollRange},
+    // From the start (the view, which Qt's box scrolls over the whole line).
+    {"actionsWorkAsOnTheWholeText", "a character of thousands of marks", kLongCluster},
+    // From key 1 (Ctrl+Left into the Hebrew, 62,500 code units of it).
+    {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kLongRightToLeftRun},
 };
 
 // Under the system's slight hinting only: glyphs at fractions of a pixel.
@@ -532,7 +547,8 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
         << word << 100 << "reader:6005,6000,77 | Ctrl+Z | Ctrl+Z | reader:2,1,- | Ctrl+Z";
     QTest::newRow("a screen reader's replace around the cursor, held whole")
         << QStringLiteral("5-5 5 12") << 4 << "Shift+Left | reader:5,2,9\n8 | Ctrl+Z | Ctrl+Z";
-    // A character of 3,001 code units: the stretch never cuts it.
+    // A character of 3,001 code units: the box holds a piece of it, but the
+    // keys take the whole of it, as Qt's box does.
     const QString marked =
         QString(50000, u'1') + u'5' + QString(3000, QChar(0x0301)) + u'7' + QString(46999, u'1');
     QTest::newRow("a character of thousands of marks")
