@@ -117,6 +117,14 @@ bool isMark(QChar c) {
 // carry millions of them.
 qsizetype clusterEdge(const TextBuffer& text, qsizetype position, bool forward) {
     position = std::clamp<qsizetype>(position, 0, text.size());
+    // Between two characters below U+0300 (Latin and the like, with no
+    // marks) there is always a boundary but in "\r\n".
+    if (position == 0 || position == text.size())
+        return position;
+    const char16_t before = text.at(position - 1).unicode();
+    const char16_t after = text.at(position).unicode();
+    if (before < 0x300 && after < 0x300 && !(before == u'\r' && after == u'\n'))
+        return position;
     for (qsizetype reach = 64;; reach *= 4) {
         if (reach == 4096) {
             qsizetype skipped = position;

@@ -167,9 +167,10 @@ TextStretch::TextStretch(QPlainTextEdit* edit, FieldText& text)
     , m_edit(edit)
     , m_text(text)
     , m_slack(2 * edit->document()->documentMargin()) {
-    m_text.setWatcher([this](QStringView removed, QStringView added) {
+    m_text.setWatcher([this](qsizetype position, QStringView removed, QStringView added) {
         if (m_changing)
             m_growth += pieceWidth(added) - pieceWidth(removed);
+        m_widestLines.changed(position, removed.size(), added.size(), m_text.revision());
     });
     // Undo works on the whole text; the box's own would only know stretches.
     m_edit->document()->setUndoRedoEnabled(false);
@@ -229,8 +230,9 @@ qreal TextStretch::pieceWidth(QStringView piece) {
     if (piece.size() > measured)
         return static_cast<qreal>(piece.size()) * QFontMetricsF(font()).averageCharWidth();
     const TextBuffer buffer(piece);
-    return widths().boundedWidth(buffer, 0, buffer.size()).value_or(
-        static_cast<qreal>(piece.size()) * QFontMetricsF(font()).averageCharWidth());
+    return widths()
+        .boundedWidth(buffer, 0, buffer.size())
+        .value_or(static_cast<qreal>(piece.size()) * QFontMetricsF(font()).averageCharWidth());
 }
 
 void TextStretch::setText(QStringView text) {
@@ -540,7 +542,6 @@ void TextStretch::mirror(int position, int removed, int added) {
         m_linesChanged = true; // the stretch is chosen again, and the width with it
         return;
     }
-    m_widestLines.changedWithin(line, inserted.size() - (stop - start), m_text.revision());
     // The view scrolls over the widest line as it is now, before the box
     // brings its cursor into view.
     if (m_widthSet)
@@ -562,8 +563,9 @@ std::optional<qreal> TextStretch::drawnFromLineStart(qsizetype lineStart, qsizet
     if (m_place && m_place->lineStart == lineStart &&
         std::abs(position - m_place->position) <= kMeasured) {
         const std::optional<qreal> step =
-            position >= m_place->position ? widths().boundedWidth(text, m_place->position, position)
-                                          : widths().boundedWidth(text, position, m_place->position);
+            position >= m_place->position
+                ? widths().boundedWidth(text, m_place->position, position)
+                : widths().boundedWidth(text, position, m_place->position);
         if (step)
             x = position >= m_place->position ? m_place->x + *step : m_place->x - *step;
     } else if (position - lineStart <= kMeasured) {
@@ -607,7 +609,8 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
         around = runStart;
         beyond = runEnd;
     }
-    const qsizetype back = nearClusterStart(text, stepBack(text, around, a.lineStart, kHalfStretch));
+    const qsizetype back =
+        nearClusterStart(text, stepBack(text, around, a.lineStart, kHalfStretch));
     const qsizetype forward = nearClusterEnd(text, stepForward(text, beyond, size, kHalfStretch));
     const auto cutAt = [&](qsizetype at) {
         return at > 0 && at < size && text.at(at) != u'\n' && text.at(at - 1) != u'\n';
@@ -622,9 +625,9 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
             // The next line as far across as this one reaches.
             const qsizetype nextStart = lineEnd + 1;
             const qsizetype across = roomBetween(text, a.lineStart, position, kReach) + kMargin;
-            a.stop = std::max(a.stop,
-                              nearClusterEnd(text, stepForward(text, nextStart,
-                                                           ui::lineEnd(text, nextStart), across)));
+            a.stop = std::max(
+                a.stop, nearClusterEnd(text, stepForward(text, nextStart,
+                                                         ui::lineEnd(text, nextStart), across)));
         }
         a.cutEnd = cutAt(a.stop);
         if (a.stop < lineEnd) {
@@ -634,8 +637,8 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
             if (nextStart < size)
                 a.next = Arrangement::Next{
                     nextStart,
-                    nearClusterEnd(text,
-                               stepForward(text, nextStart, ui::lineEnd(text, nextStart), held)),
+                    nearClusterEnd(
+                        text, stepForward(text, nextStart, ui::lineEnd(text, nextStart), held)),
                     true,
                     {}};
             else if (lineEnd < size)
@@ -670,8 +673,10 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
             return a;
         const qsizetype from = afterSpace(text, *reached, nextEnd, 1);
         const qsizetype held = roomBetween(text, a.start, a.stop, kReach) + kMargin;
-        Arrangement::Next next{
-            from, nearClusterEnd(text, stepForward(text, from, nextEnd, held)), a.stop <= lineEnd, {}};
+        Arrangement::Next next{from,
+                               nearClusterEnd(text, stepForward(text, from, nextEnd, held)),
+                               a.stop <= lineEnd,
+                               {}};
         if (from > nextStart && from < nextEnd) {
             const std::optional<qreal> before = widths().boundedWidth(text, nextStart, from);
             if (!before)
@@ -726,15 +731,14 @@ std::optional<qreal> TextStretch::documentWidth() {
         return widest;
     // A line too costly to measure (another script, right to left, many
     // marks) counts as what the box holds of it.
-    const std::optional<qreal> line =
-        m_cutStart ? widths().boundedWidth(text, m_start, lineEnd)
-                   : widths().boundedLineWidth(text, m_lineStart, lineEnd);
+    const std::optional<qreal> line = m_cutStart
+                                          ? widths().boundedWidth(text, m_start, lineEnd)
+                                          : widths().boundedLineWidth(text, m_lineStart, lineEnd);
     if (!line)
         return widest;
     const qreal lineWidth = m_cutStart ? m_left + *m_indent + *line + overhang(lineEnd) : *line;
-    const qreal others =
-        m_widestLines.widestBut(text, m_text.revision(), m_lineStart, [&](qsizetype from,
-                                                                          qsizetype to) {
+    const qreal others = m_widestLines.widestBut(
+        text, m_text.revision(), m_lineStart, [&](qsizetype from, qsizetype to) {
             return widths().boundedLineWidth(text, from, to).value_or(0);
         });
     return std::max(widest, std::max(lineWidth, others) - m_left + margins);

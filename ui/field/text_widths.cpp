@@ -564,8 +564,7 @@ bool LineMeasure::spend(qsizetype from, qsizetype length, qsizetype weight) {
     qsizetype marks = 0;
     for (qsizetype i = from; i < from + length; ++i) {
         const QChar::Category category = m_text.at(i).category();
-        const bool mark = category == QChar::Mark_NonSpacing ||
-                          category == QChar::Mark_Enclosing ||
+        const bool mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
                           category == QChar::Mark_SpacingCombining;
         marks = mark ? marks + 1 : 0;
         if (marks > kBoundedMarks) {

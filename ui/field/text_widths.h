@@ -74,10 +74,10 @@ public:
     std::optional<qreal> boundedWidth(const TextBuffer& text, qsizetype from, qsizetype to) const;
     std::optional<qreal> boundedLineWidth(const TextBuffer& text, qsizetype lineStart,
                                           qsizetype lineEnd) const;
-    std::optional<qsizetype> boundedPositionAt(const TextBuffer& text, qsizetype from,
-                                               qsizetype to, qreal x) const;
-    std::optional<qsizetype> boundedNearestTo(const TextBuffer& text, qsizetype from,
-                                              qsizetype to, qreal x) const;
+    std::optional<qsizetype> boundedPositionAt(const TextBuffer& text, qsizetype from, qsizetype to,
+                                               qreal x) const;
+    std::optional<qsizetype> boundedNearestTo(const TextBuffer& text, qsizetype from, qsizetype to,
+                                              qreal x) const;
 
 private:
     QFont m_font;
