@@ -100,6 +100,8 @@ QString documentText(QStringView text) {
 namespace {
 
 bool isMark(QChar c) {
+    if (c.unicode() >= 0x0300 && c.unicode() <= 0x036f)
+        return true; // the combining diacritical marks, looked up first
     switch (c.category()) {
     case QChar::Mark_NonSpacing:
     case QChar::Mark_SpacingCombining:

@@ -919,12 +919,16 @@ void TextStretch::follow() {
     // Else too much in the box; the cursor so near a cut that the cut could
     // come into view; or the next line's piece maybe changed: the text in
     // view stays where it is.
+    // (Not where the cut is within a letter's run of marks, which the box
+    // is never given more of.)
     const bool stale =
         size <= kWholeText
             ? !holdsWholeText()
             : m_length > std::max(kWholeText, m_shownLength) ||
-                  (m_cutStart && roomBetween(text, m_start, cursor, kMargin) < kMargin) ||
-                  (m_cutEnd && roomBetween(text, cursor, end(), kMargin) < kMargin) ||
+                  (m_cutStart && !isMark(text.at(m_start)) &&
+                   roomBetween(text, m_start, cursor, kMargin) < kMargin) ||
+                  (m_cutEnd && !(end() < size && isMark(text.at(end()))) &&
+                   roomBetween(text, cursor, end(), kMargin) < kMargin) ||
                   (m_tail > 0 && m_changed);
     if (moved || stale)
         show(anchor(), position(), moved ? Scroll::ToCursor : Scroll::Keep);

@@ -31,6 +31,9 @@ constexpr qsizetype kMaxItemLength = 4096;
 constexpr qsizetype kBoundedLayout = 16384;
 constexpr qsizetype kWholeLineWeight = 4;
 constexpr qsizetype kBoundedMarks = 64;
+// And how far it walks along a line, or looks ahead for a letter, item by
+// item (the sum of plain characters has no bound of its own).
+constexpr qsizetype kBoundedWalk = qsizetype{1} << 19;
 
 // A code unit's advance in 1/64 px, or what it is when it has none to add.
 constexpr std::int32_t kUnknown = std::numeric_limits<std::int32_t>::min();
@@ -677,13 +680,21 @@ int LineMeasure::laterScript(qsizetype from, qsizetype& letterAt) {
         m_laterFrom = from;
         m_laterAt = -1;
         m_laterScript = -1;
-        for (qsizetype j = from; j < m_lineEnd; ++j) {
+        // (A bounded measurement looks only so far ahead.)
+        const qsizetype ahead = m_budget == std::numeric_limits<qsizetype>::max()
+                                    ? m_lineEnd
+                                    : std::min(m_lineEnd, from + kBoundedWalk);
+        for (qsizetype j = from; j < ahead; ++j) {
             const int script = m_tables.runScript(codePointAt(m_text, j, m_lineEnd));
             if (script >= 0) {
                 m_laterAt = j;
                 m_laterScript = script;
                 break;
             }
+        }
+        if (m_laterAt < 0 && ahead < m_lineEnd) {
+            m_laterFrom = -1; // unknown, so not kept
+            m_overBudget = true;
         }
     }
     letterAt = m_laterAt;
@@ -713,12 +724,19 @@ std::int64_t LineMeasure::walk(qsizetype from, qsizetype to, Goal& goal) {
     qsizetype position = from;
     items.take(position);
     while (position < to) {
+        // A bounded measurement walks so far at most (some 20 ns a unit).
+        if (m_budget != std::numeric_limits<qsizetype>::max() && position - from > kBoundedWalk)
+            m_overBudget = true;
         // One item's part: [position, partEnd) of the item [itemStart, itemEnd).
         const qsizetype itemStart = items.itemStart();
         int script = items.script();
         qsizetype letterAt = items.letterAt();
-        if (script < 0)
+        if (script < 0 && !m_overBudget)
             script = laterScript(position, letterAt);
+        if (m_overBudget) {
+            goal.found = to;
+            return 0;
+        }
         // The item's script among those summed (a line with letters of any
         // other script is laid out whole).
         int scriptClass = 0;
