@@ -31,9 +31,11 @@ constexpr qsizetype kMaxItemLength = 4096;
 constexpr qsizetype kBoundedLayout = 16384;
 constexpr qsizetype kWholeLineWeight = 4;
 constexpr qsizetype kBoundedMarks = 64;
-// And how far it walks along a line, or looks ahead for a letter, item by
-// item (the sum of plain characters has no bound of its own).
-constexpr qsizetype kBoundedWalk = qsizetype{1} << 19;
+// And how far it walks along a line item by item (7 ns a unit of kerned
+// words, 20 of tabs; the sum of plain characters, 4 ns, has no bound of its
+// own), and looks ahead for the letter whose script a run takes.
+constexpr qsizetype kBoundedWalk = qsizetype{1} << 21;
+constexpr qsizetype kBoundedLookAhead = qsizetype{1} << 16;
 
 // A code unit's advance in 1/64 px, or what it is when it has none to add.
 constexpr std::int32_t kUnknown = std::numeric_limits<std::int32_t>::min();
@@ -683,7 +685,7 @@ int LineMeasure::laterScript(qsizetype from, qsizetype& letterAt) {
         // (A bounded measurement looks only so far ahead.)
         const qsizetype ahead = m_budget == std::numeric_limits<qsizetype>::max()
                                     ? m_lineEnd
-                                    : std::min(m_lineEnd, from + kBoundedWalk);
+                                    : std::min(m_lineEnd, from + kBoundedLookAhead);
         for (qsizetype j = from; j < ahead; ++j) {
             const int script = m_tables.runScript(codePointAt(m_text, j, m_lineEnd));
             if (script >= 0) {
