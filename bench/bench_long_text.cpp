@@ -157,9 +157,9 @@ qsizetype middleOf(const QString& text) {
 // What the keys and clicks go to: the field, or a bare QPlainTextEdit
 // holding the same text, for comparison.
 struct Target {
-    QWidget* keys;                           // takes the keys
-    QWidget* area;                           // takes the clicks
-    std::function<void(qsizetype)> moveTo;   // puts the cursor at a place, selecting nothing
+    QWidget* keys;                         // takes the keys
+    QWidget* area;                         // takes the clicks
+    std::function<void(qsizetype)> moveTo; // puts the cursor at a place, selecting nothing
     std::function<qsizetype()> length;
 };
 
@@ -309,9 +309,10 @@ bool measure(const QString& text, const QString& kind, bool foreign) {
                 peakGrowth / characters, static_cast<long long>(field->textLength()),
                 field->value());
 
-    const Target target{field, field->textArea(),
-                        [field](qsizetype at) { field->select(at, at); },
-                        [field] { return field->textLength(); }};
+    const Target target{field, field->textArea(), [field](qsizetype at) { field->select(at, at); },
+                        [field] {
+                            return field->textLength();
+                        }};
     measureKeys(target, 0, "start");
     measureKeys(target, middleOf(text), "middle");
     measureKeys(target, size, "end");
@@ -366,7 +367,9 @@ bool measureBare(const QString& text, const QString& kind) {
                             cursor.setPosition(static_cast<int>(at));
                             box.setTextCursor(cursor);
                         },
-                        [&box] { return qsizetype{box.document()->characterCount() - 1}; }};
+                        [&box] {
+                            return qsizetype{box.document()->characterCount() - 1};
+                        }};
     measureKeys(target, 0, "start");
     measureKeys(target, middleOf(text), "middle");
     measureKeys(target, text.size(), "end");
@@ -423,8 +426,7 @@ int main(int argc, char* argv[]) {
     }
     if (std::none_of(std::begin(kKinds), std::end(kKinds),
                      [&kind](const char* known) { return kind == QLatin1String(known); })) {
-        std::fprintf(stderr, "bench_long_text: no kind of text named \"%s\"\n",
-                     qPrintable(kind));
+        std::fprintf(stderr, "bench_long_text: no kind of text named \"%s\"\n", qPrintable(kind));
         return 1;
     }
     const bool bare = arguments.removeAll(QStringLiteral("--bare")) > 0;

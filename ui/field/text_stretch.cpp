@@ -819,19 +819,28 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
     if (a.next && a.next->indent)
         setIndent(nextAt - 1, *a.next->indent);
     // A piece that starts within its line runs the way its whole line does,
-    // which the line's first strong character decides, maybe before it.
+    // which the line's first strong character decides, maybe before it. (The
+    // box's first block keeps the direction it was given through the text put
+    // in over it: one given before goes.)
+    const auto setDirection = [&](int at, Qt::LayoutDirection way) {
+        QTextCursor block(document);
+        block.setPosition(at);
+        QTextBlockFormat format = block.blockFormat();
+        format.setLayoutDirection(way);
+        block.setBlockFormat(format);
+    };
+    if (m_directed)
+        setDirection(0, Qt::LayoutDirectionAuto);
+    m_directed = false;
     if (m_text.hasRightToLeft()) {
-        const auto setDirection = [&](int at, qsizetype from) {
-            QTextCursor block(document);
-            block.setPosition(at);
-            QTextBlockFormat format = block.blockFormat();
-            format.setLayoutDirection(lineDirection(from));
-            block.setBlockFormat(format);
+        const auto setDirectionOf = [&](int at, qsizetype from) {
+            setDirection(at, lineDirection(from));
+            m_directed = true;
         };
         if (a.cutStart)
-            setDirection(head, a.start); // also where no mark could be given
+            setDirectionOf(head, a.start); // also where no mark could be given
         if (a.next && a.next->start > 0 && m_text.at(a.next->start - 1) != u'\n')
-            setDirection(nextAt, a.next->start);
+            setDirectionOf(nextAt, a.next->start);
     }
     m_start = a.start;
     m_length = a.stop - a.start;
@@ -911,7 +920,10 @@ void TextStretch::follow() {
     // it did not hold next to it (a Backspace at a line's start), the box
     // brought it into view without the text around it: the view is brought
     // to the cursor again, as Qt's box brings it, from where it was.
-    const bool moved = size <= kWholeText ? m_linesChanged
+    // (Also where the box's blocks were given a direction that the text it
+    // holds now no longer has.)
+    const bool moved = m_directed && !m_text.hasRightToLeft() ? true
+                       : size <= kWholeText                   ? m_linesChanged
                                           : cursor < m_start || cursor > end() ||
                                                 (m_start > 0 && cursor == m_start) ||
                                                 (end() < size && cursor == end()) ||

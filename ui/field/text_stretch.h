@@ -222,6 +222,7 @@ private:
     bool m_changed = false;        // the box changed the text since it was last given
     bool m_linesChanged = false;   // and put in or took out a line break
     bool m_viewKept = false;       // the cursor may be past the stretch, out of view
+    bool m_directed = false;       // the box's blocks were given the way their lines run
     std::optional<LinePlace> m_place;
     std::optional<TextWidths> m_widths;
     WidestLines m_widestLines;

@@ -561,6 +561,10 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
     QTest::newRow("Latin then Hebrew on one line")
         << latinThenHebrew << int(latinThenHebrew.size())
         << "Ctrl+Left | Ctrl+Left | Ctrl+Left | Ctrl+Shift+Left | Left | Right | Ctrl+Right";
+    // Typed over, a text written right to left gives way to one written left
+    // to right: the arrows go the way the text held now runs.
+    QTest::newRow("a right-to-left text typed over")
+        << hebrew.repeated(3000) << 6000 << "Ctrl+A | t:5 | t:6 | Left | Left | Right | t:7";
     // Keys in a stretch that are off the box's list (Insert, Ctrl+U) or on
     // it in a form of their own (Shift+Backspace, Shift+Delete as cut): the
     // same comes of them as in Qt's box. (Ctrl+Up and Ctrl+Down step the
