@@ -295,7 +295,7 @@ bool EditCommands::deleteKey(const QKeyEvent* event) {
     return true;
 }
 
-bool EditCommands::extendClickSelection(bool wholeLine) {
+bool EditCommands::extendClickSelection(bool wholeLine, bool keepView) {
     qsizetype start = std::min(m_stretch.anchor(), m_stretch.position());
     qsizetype stop = std::max(m_stretch.anchor(), m_stretch.position());
     const bool pastStart = !m_stretch.reachable(start);
@@ -312,7 +312,10 @@ bool EditCommands::extendClickSelection(bool wholeLine) {
     if (pastEnd)
         stop = runEnd(text, stop - 1);
     // A double click leaves Qt's box's view where it was.
-    m_stretch.selectKeepingView(start, stop);
+    if (keepView)
+        m_stretch.selectKeepingView(start, stop);
+    else
+        m_stretch.select(start, stop);
     return true;
 }
 
@@ -339,8 +342,25 @@ void EditCommands::pressed(QPlainTextEdit& edit, QPoint at) {
         edit.setTextCursor(cursor);
 }
 
+void EditCommands::afterPress(bool belowLastLine, bool shift) {
+    if (!shift)
+        m_wordwise = false;
+    if (m_stretch.holdsWholeText())
+        return;
+    const qsizetype size = m_stretch.text().size();
+    if (belowLastLine && m_stretch.holdsLastLine()) {
+        m_stretch.select(shift ? m_stretch.anchor() : size, size);
+        if (shift)
+            offerAsPrimary(m_stretch.selectedText());
+        return;
+    }
+    if (shift && m_wordwise && extendClickSelection(false, false))
+        offerAsPrimary(m_stretch.selectedText());
+}
+
 void EditCommands::doubleClicked(const QMouseEvent* event) {
     m_wordClick.reset();
+    m_wordwise = true;
     if (extendClickSelection(false)) {
         m_wordClick = WordClick{std::min(m_stretch.anchor(), m_stretch.position()),
                                 event->position(), event->timestamp()};

@@ -923,27 +923,32 @@ void TextStretch::follow() {
     // (Also where the box's blocks were given a direction that the text it
     // holds now no longer has.)
     const bool moved = m_directed && !m_text.hasRightToLeft() ? true
-                       : size <= kWholeText                   ? m_linesChanged
-                                          : cursor < m_start || cursor > end() ||
-                                                (m_start > 0 && cursor == m_start) ||
-                                                (end() < size && cursor == end()) ||
-                                                cursorLineStart() != m_lineStart || m_linesChanged;
+                       : size <= kWholeText
+                           ? m_linesChanged
+                           : cursor < m_start || cursor > end() ||
+                                 (m_start > 0 && cursor == m_start) ||
+                                 (end() < size && cursor == end()) ||
+                                 cursorLineStart() != m_lineStart || m_linesChanged;
     // Else too much in the box; the cursor so near a cut that the cut could
     // come into view; or the next line's piece maybe changed: the text in
     // view stays where it is.
     // (Not where the cut is within a letter's run of marks, which the box
     // is never given more of.)
-    const bool stale =
-        size <= kWholeText
-            ? !holdsWholeText()
-            : m_length > std::max(kWholeText, m_shownLength) ||
-                  (m_cutStart && !isMark(text.at(m_start)) &&
-                   roomBetween(text, m_start, cursor, kMargin) < kMargin) ||
-                  (m_cutEnd && !(end() < size && isMark(text.at(end()))) &&
-                   roomBetween(text, cursor, end(), kMargin) < kMargin) ||
-                  (m_tail > 0 && m_changed);
+    const bool stale = size <= kWholeText
+                           ? !holdsWholeText()
+                           : m_length > std::max(kWholeText, m_shownLength) ||
+                                 (m_cutStart && !isMark(text.at(m_start)) &&
+                                  roomBetween(text, m_start, cursor, kMargin) < kMargin) ||
+                                 (m_cutEnd && !(end() < size && isMark(text.at(end()))) &&
+                                  roomBetween(text, cursor, end(), kMargin) < kMargin) ||
+                                 (m_tail > 0 && m_changed);
     if (moved || stale)
         show(anchor(), position(), moved ? Scroll::ToCursor : Scroll::Keep);
+}
+
+bool TextStretch::holdsLastLine() const {
+    const qsizetype held = m_nextLength >= 0 ? m_nextStart + m_nextLength : end();
+    return !m_closing && ui::lineEnd(m_text.buffer(), held) == m_text.size();
 }
 
 bool TextStretch::rightToLeftAtCursor() const {

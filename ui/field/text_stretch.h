@@ -90,6 +90,8 @@ public:
     // Whether the edit box can take the cursor to `position` by itself: within
     // the stretch, and not at an edge past which the text goes on.
     bool reachable(qsizetype position) const;
+    // Whether the last line the box holds (a piece of) is the text's last.
+    bool holdsLastLine() const;
     // Whether the box's line with the cursor runs right to left.
     bool rightToLeftAtCursor() const;
     // Takes where the box's cursor and anchor are into the text. The box's

@@ -281,6 +281,7 @@ constexpr char kRightToLeftFraction[] =
     "glyphs are a fraction of a pixel apart from Qt's";
 const KnownOpen kPicturesOpenWithSlightHinting[] = {
     {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kRightToLeftFraction},
+    {"actionsWorkAsOnTheWholeText", "a right-to-left text typed over", kRightToLeftFraction},
 };
 
 // Why this row is known to differ, by `list`, or nullptr.
@@ -490,6 +491,10 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
         << word << 6000 << "dclick:-10 | t:5 | Ctrl+Z";
     QTest::newRow("a triple click takes the line, then a cut")
         << lines << 6002 << "tclick:-4 | Ctrl+X | Ctrl+Z";
+    QTest::newRow("a click below a line")
+        << word << 6000 << "clickbelow:10 | t:5 | Ctrl+Z | clickbelow:40";
+    QTest::newRow("a Shift+click after a double click on a long word")
+        << word << 6000 << "dclick:-10 | shiftclickat:50 | Ctrl+C | t:5";
     QTest::newRow("a middle click pastes the primary selection")
         << word << 6000 << "primary:42 | middle:-30 | t:1 | Ctrl+Z | middle:-10";
 
