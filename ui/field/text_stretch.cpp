@@ -737,9 +737,10 @@ std::optional<qreal> TextStretch::documentWidth() {
     if (!line)
         return widest;
     const qreal lineWidth = m_cutStart ? m_left + *m_indent + *line + overhang(lineEnd) : *line;
+    const TextWidths& measure = widths(); // once: the box's font is copied to be compared
     const qreal others = m_widestLines.widestBut(
         text, m_text.revision(), m_lineStart, [&](qsizetype from, qsizetype to) {
-            return widths().boundedLineWidth(text, from, to).value_or(0);
+            return measure.boundedLineWidth(text, from, to).value_or(0);
         });
     return std::max(widest, std::max(lineWidth, others) - m_left + margins);
 }

@@ -200,6 +200,19 @@ struct TextWidthTables {
             layOut(layout, text, font);
         return layout;
     }
+    // What Qt's width of a line ending in `tail` adds to the x of its end,
+    // the last one kept: lines of a text often end alike.
+    std::int64_t tailOverhang(const QString& tail) {
+        if (tail != lastTail || lastTail.isEmpty()) {
+            const QTextLayout& layout = item(tail);
+            lastTailOverhang = std::llround(layout.lineAt(0).naturalTextWidth() * 64) -
+                               fixedX(layout, tail.size());
+            lastTail = tail;
+        }
+        return lastTailOverhang;
+    }
+    QString lastTail;
+    std::int64_t lastTailOverhang = 0;
     static constexpr qsizetype kOtherPairsBound = 1 << 16;
 };
 
@@ -884,9 +897,7 @@ std::int64_t LineMeasure::naturalWidth(qsizetype from, qsizetype to) {
         tail += QChar(0xfffc);
     }
     tail += m_text.mid(tailStart, to - tailStart);
-    const QTextLayout& layout = m_tables.item(tail);
-    return end + std::llround(layout.lineAt(0).naturalTextWidth() * 64) -
-           fixedX(layout, tail.size());
+    return end + m_tables.tailOverhang(tail);
 }
 
 qreal TextWidths::width(const TextBuffer& text, qsizetype from, qsizetype to) const {
