@@ -25,9 +25,11 @@ namespace ui {
 
 namespace {
 
-// Texts up to this long go to the box whole. Laying out and drawing a line
-// of them takes Qt about a millisecond, twice a second while the cursor
-// blinks.
+// Texts up to this long go to the box whole, unless a letter in them has
+// more than kMarks marks: Qt's box answers each key within a frame then
+// (bench_long_text --bare: a line of 4 Ki digits, Arabic or emoji 2-5 ms a
+// key, of CJK 11 ms; 16 Ki of CJK take it 43 ms, a letter with 4 Ki marks
+// 62 ms), and the box is Qt's own, exact by construction.
 constexpr qsizetype kWholeText = 4096;
 // A longer text goes to the box this many characters either side of the
 // cursor, which stays at least kMargin from an edge of the stretch that is
@@ -581,7 +583,7 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
     const qsizetype size = text.size();
     Arrangement a;
     a.lineStart = lineStart(text, position);
-    if (size <= kWholeText) {
+    if (fitsWhole()) {
         a.stop = size;
         return a;
     }
@@ -924,27 +926,41 @@ void TextStretch::follow() {
     // (Also where the box's blocks were given a direction that the text it
     // holds now no longer has.)
     const bool moved = m_directed && !m_text.hasRightToLeft() ? true
-                       : size <= kWholeText
-                           ? m_linesChanged
-                           : cursor < m_start || cursor > end() ||
-                                 (m_start > 0 && cursor == m_start) ||
-                                 (end() < size && cursor == end()) ||
-                                 cursorLineStart() != m_lineStart || m_linesChanged;
+                       : fitsWhole()                          ? m_linesChanged
+                                     : cursor < m_start || cursor > end() ||
+                                           (m_start > 0 && cursor == m_start) ||
+                                           (end() < size && cursor == end()) ||
+                                           cursorLineStart() != m_lineStart || m_linesChanged;
     // Else too much in the box; the cursor so near a cut that the cut could
     // come into view; or the next line's piece maybe changed: the text in
     // view stays where it is.
     // (Not where the cut is within a letter's run of marks, which the box
     // is never given more of.)
-    const bool stale = size <= kWholeText
-                           ? !holdsWholeText()
-                           : m_length > std::max(kWholeText, m_shownLength) ||
-                                 (m_cutStart && !isMark(text.at(m_start)) &&
-                                  roomBetween(text, m_start, cursor, kMargin) < kMargin) ||
-                                 (m_cutEnd && !(end() < size && isMark(text.at(end()))) &&
-                                  roomBetween(text, cursor, end(), kMargin) < kMargin) ||
-                                 (m_tail > 0 && m_changed);
+    const bool stale = fitsWhole() ? !holdsWholeText()
+                                   : m_length > std::max(kWholeText, m_shownLength) ||
+                                         (m_cutStart && !isMark(text.at(m_start)) &&
+                                          roomBetween(text, m_start, cursor, kMargin) < kMargin) ||
+                                         (m_cutEnd && !(end() < size && isMark(text.at(end()))) &&
+                                          roomBetween(text, cursor, end(), kMargin) < kMargin) ||
+                                         (m_tail > 0 && m_changed);
     if (moved || stale)
         show(anchor(), position(), moved ? Scroll::ToCursor : Scroll::Keep);
+}
+
+bool TextStretch::fitsWhole() const {
+    // Short, and no letter with more marks than the box is given.
+    if (m_text.size() > kWholeText)
+        return false;
+    if (m_fitsRevision != m_text.revision()) {
+        m_fitsRevision = m_text.revision();
+        m_fits = true;
+        qsizetype marks = 0;
+        for (qsizetype at = 0; at < m_text.size() && m_fits; ++at) {
+            marks = isMark(m_text.at(at)) ? marks + 1 : 0;
+            m_fits = marks <= kMarks;
+        }
+    }
+    return m_fits;
 }
 
 bool TextStretch::holdsLastLine() const {

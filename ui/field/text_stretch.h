@@ -192,6 +192,9 @@ private:
     void endScope();
     qsizetype end() const { return m_start + m_length; }
     qsizetype snapped(qsizetype position) const;
+    // Whether the box is to hold the whole text: one it lays out within a
+    // frame, at every key and blink.
+    bool fitsWhole() const;
     // How long the stretch is in the box now, the box's own characters left out.
     qsizetype boxLength() const;
     QString boxText(qsizetype from, qsizetype length) const;
@@ -225,6 +228,8 @@ private:
     bool m_linesChanged = false;   // and put in or took out a line break
     bool m_viewKept = false;       // the cursor may be past the stretch, out of view
     bool m_directed = false;       // the box's blocks were given the way their lines run
+    mutable bool m_fits = true;    // fitsWhole(), for the text of
+    mutable quint64 m_fitsRevision = ~quint64{0};
     std::optional<LinePlace> m_place;
     std::optional<TextWidths> m_widths;
     WidestLines m_widestLines;

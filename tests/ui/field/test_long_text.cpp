@@ -270,6 +270,8 @@ const KnownOpen kPicturesOpen[] = {
     {"keysWorkAsOnTheWholeText", "long lines of words", kScrollRange},
     // From the start (the view, which Qt's box scrolls over the whole line).
     {"actionsWorkAsOnTheWholeText", "a character of thousands of marks", kLongCluster},
+    {"actionsWorkAsOnTheWholeText", "a short text with a letter of thousands of marks",
+     kLongCluster},
     // From key 1 (Ctrl+Left into the Hebrew, 62,500 code units of it).
     {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kLongRightToLeftRun},
 };
@@ -559,6 +561,11 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
     QTest::newRow("a character of thousands of marks")
         << marked << 50000
         << "Right | t:9 | Ctrl+Z | Left | Del | Ctrl+Z | Right | Right | Left | Backspace";
+    // Short, but too costly for the box to hold whole: a piece of it.
+    QTest::newRow("a short text with a letter of thousands of marks")
+        << QStringLiteral("12 5") + QString(3000, QChar(0x0301)) + QStringLiteral("7 34") << 0
+        << "Right | Right | Right | Right | Right | Left | Del | Ctrl+Z | End | Left | Left | "
+           "Backspace | Ctrl+Z | Ctrl+A | t:6";
     // A line that starts in Latin and goes on in Hebrew runs left to right
     // throughout, also where the stretch starts in the Hebrew.
     const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD ");
