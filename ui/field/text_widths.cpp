@@ -372,14 +372,19 @@ char32_t codePointAt(const TextBuffer& text, qsizetype position, qsizetype end) 
 // the run, and whether the last character was one that stands alone.
 class ItemWalk {
 public:
+    // Looks back from `from` no further than `lookBack` code units: where
+    // that does not tell, the walk's state is unknown().
     ItemWalk(TextWidthTables& tables, const TextBuffer& text, qsizetype lineStart,
-             qsizetype lineEnd, qsizetype from)
+             qsizetype lineEnd, qsizetype from,
+             qsizetype lookBack = std::numeric_limits<qsizetype>::max())
         : m_tables(tables)
         , m_text(text)
         , m_lineStart(lineStart)
-        , m_lineEnd(lineEnd) {
+        , m_lineEnd(lineEnd)
+        , m_lookBack(lookBack) {
         stateBefore(from);
     }
+    bool unknown() const { return m_unknown; }
 
     // Takes in the code unit at `position` (the next one after the last);
     // true when it starts an item.
@@ -424,6 +429,8 @@ private:
     bool m_lastBroke = false;
     int m_script = -1;
     qsizetype m_strongAt = -1;
+    qsizetype m_lookBack;
+    bool m_unknown = false;
 };
 
 void ItemWalk::stateBefore(qsizetype from) {
@@ -437,6 +444,10 @@ void ItemWalk::stateBefore(qsizetype from) {
     qsizetype runStart = -1;
     qsizetype firstLetter = -1;
     for (qsizetype j = from - 1; j >= m_lineStart; --j) {
+        if (from - j > m_lookBack) {
+            m_unknown = true;
+            break;
+        }
         char32_t c = m_text.at(j).unicode();
         if (QChar::isLowSurrogate(c) && j > m_lineStart && m_text.at(j - 1).isHighSurrogate()) {
             --j;
@@ -558,6 +569,12 @@ private:
     // than Qt shapes quickly (each of its marks is placed against all those
     // before it: some 12 µs a mark).
     bool spend(qsizetype from, qsizetype length, qsizetype weight = 1);
+    // How far a walk may look back for where its item starts.
+    qsizetype lookBack() const {
+        return m_budget == std::numeric_limits<qsizetype>::max()
+                   ? std::numeric_limits<qsizetype>::max()
+                   : kBoundedWalk;
+    }
 
     TextWidthTables& m_tables;
     const TextBuffer& m_text;
@@ -733,7 +750,12 @@ qsizetype LineMeasure::searchItem(const ItemLayout& layout, qsizetype from, qsiz
 }
 
 std::int64_t LineMeasure::walk(qsizetype from, qsizetype to, Goal& goal) {
-    ItemWalk items(m_tables, m_text, m_lineStart, m_lineEnd, from);
+    ItemWalk items(m_tables, m_text, m_lineStart, m_lineEnd, from, lookBack());
+    if (items.unknown()) {
+        m_overBudget = true;
+        goal.found = to;
+        return 0;
+    }
     std::int64_t sum = 0;
     std::int64_t lineX = -1; // the x of `from` in its line, once a tab needs it
     qsizetype position = from;
@@ -887,7 +909,11 @@ std::int64_t LineMeasure::naturalWidth(qsizetype from, qsizetype to) {
     // taken from Qt's layout of the line's last characters, from the start
     // of their item when it is near (so that the item is Qt's own), in their
     // run's script.
-    const ItemWalk items(m_tables, m_text, m_lineStart, m_lineEnd, to);
+    const ItemWalk items(m_tables, m_text, m_lineStart, m_lineEnd, to, lookBack());
+    if (items.unknown()) {
+        m_overBudget = true;
+        return 0;
+    }
     const qsizetype tailStart =
         std::max(items.itemStart(), clusterStart(m_text, std::max(from, to - 16)));
     QString tail;
