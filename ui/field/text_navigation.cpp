@@ -167,6 +167,8 @@ qsizetype clusterEnd(const TextBuffer& text, qsizetype position) {
 }
 
 qsizetype lineStart(const TextBuffer& text, qsizetype position) {
+    if (text.lineBreaks() == 0)
+        return 0;
     // Looked for in the buffer's two parts at once: a line can be megabytes.
     const auto [before, after] = text.parts();
     if (position > before.size()) {
@@ -179,6 +181,8 @@ qsizetype lineStart(const TextBuffer& text, qsizetype position) {
 }
 
 qsizetype lineEnd(const TextBuffer& text, qsizetype position) {
+    if (text.lineBreaks() == 0)
+        return text.size();
     const auto [before, after] = text.parts();
     if (position < before.size()) {
         const qsizetype found = before.indexOf(u'\n', position);
