@@ -42,7 +42,7 @@ constexpr qsizetype kMargin = 256;
 constexpr qsizetype kReach = qsizetype{1} << 16;
 // A run written right to left goes to the box whole up to this many code
 // units either side of the cursor.
-constexpr qsizetype kRun = 4096;
+constexpr qsizetype kRun = 2048;
 // The box is given no more than this many combining marks in a row: Qt
 // shapes a letter's marks each against those before it (64 Ki of them take
 // it seconds), so a longer cluster is cut, and its piece drawn alone.
@@ -558,8 +558,13 @@ int TextStretch::drawnAt(qsizetype position) const {
 }
 
 std::optional<qreal> TextStretch::drawnFromLineStart(qsizetype lineStart, qsizetype position) {
-    if (m_place && m_text.takeFirstChange() < m_place->position)
-        m_place.reset();
+    if (m_place || m_unmeasured) {
+        const qsizetype changed = m_text.takeFirstChange();
+        if (m_place && changed < m_place->position)
+            m_place.reset();
+        if (m_unmeasured && changed < m_unmeasured->position)
+            m_unmeasured.reset();
+    }
     const TextBuffer& text = m_text.buffer();
     std::optional<qreal> x;
     if (m_place && m_place->lineStart == lineStart &&
@@ -570,8 +575,14 @@ std::optional<qreal> TextStretch::drawnFromLineStart(qsizetype lineStart, qsizet
                 : widths().boundedWidth(text, position, m_place->position);
         if (step)
             x = position >= m_place->position ? m_place->x + *step : m_place->x - *step;
-    } else if (position - lineStart <= kMeasured) {
+    } else if (position - lineStart <= kMeasured &&
+               !(m_unmeasured && m_unmeasured->lineStart == lineStart &&
+                 position >= m_unmeasured->position)) {
+        // (Not again where a measure from the line's start to a place before
+        // this one was too costly: this one is more so.)
         x = widths().boundedWidth(text, lineStart, position);
+        if (!x)
+            m_unmeasured = LinePlace{lineStart, position, 0};
     }
     if (x)
         m_place = LinePlace{lineStart, position, *x};

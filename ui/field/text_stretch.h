@@ -231,6 +231,7 @@ private:
     mutable bool m_fits = true;    // fitsWhole(), for the text of
     mutable quint64 m_fitsRevision = ~quint64{0};
     std::optional<LinePlace> m_place;
+    std::optional<LinePlace> m_unmeasured; // too costly to measure from the line's start to here
     std::optional<TextWidths> m_widths;
     WidestLines m_widestLines;
     LineSlack m_slack;

@@ -41,9 +41,9 @@ namespace {
 
 // Far more than the edit box is given of a long text at a time, counted in
 // characters that take room: zero-width ones come along as many as there are,
-// and a run written right to left comes whole, up to 4 Ki a side.
+// and a run written right to left comes whole, up to 2 Ki a side.
 constexpr int kBoxLimit = 8192;
-constexpr int kRightToLeftLimit = 2 * 4096 + kBoxLimit;
+constexpr int kRightToLeftLimit = 2 * 2048 + kBoxLimit;
 
 // Whether the box holds no more than it is ever given.
 bool holdsAStretch(const NumberField& field) {
@@ -256,7 +256,7 @@ constexpr char kLongCluster[] =
     "each mark against those before it: 64 Ki of them take it seconds), and the line is not "
     "measured across it: the piece ends at the cut, and is drawn from a whole pixel";
 constexpr char kLongRightToLeftRun[] =
-    "a run written right to left goes to the box only 4 Ki code units either side of the cursor "
+    "a run written right to left goes to the box only 2 Ki code units either side of the cursor "
     "(Qt lays the run out again at every key and blink): a longer run's piece is reversed alone, "
     "so its words are drawn where they lie in that piece";
 
