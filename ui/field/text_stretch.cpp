@@ -279,12 +279,17 @@ void TextStretch::takeCursor() {
 qsizetype TextStretch::snapped(qsizetype position) const {
     // At an edge that cuts a character (a letter with more marks than the
     // box is given), the whole character's edge on that side.
+    // (Kept for the anchor and the cursor, often at the same edge: the edge of
+    // a letter with millions of marks takes milliseconds to find.)
     const TextBuffer& text = m_text.buffer();
-    if (position == m_start && m_start > 0)
-        return clusterStart(text, position);
-    if (position == end() && end() < text.size())
-        return clusterEnd(text, position);
-    return position;
+    const bool atStart = position == m_start && m_start > 0;
+    if (!atStart && !(position == end() && end() < text.size()))
+        return position;
+    if (m_snap.revision != text.revision() || m_snap.from != position) {
+        m_snap = {text.revision(), position,
+                  atStart ? clusterStart(text, position) : clusterEnd(text, position)};
+    }
+    return m_snap.to;
 }
 
 int TextStretch::boxPlace(qsizetype at) const {

@@ -230,6 +230,12 @@ private:
     bool m_directed = false;       // the box's blocks were given the way their lines run
     mutable bool m_fits = true;    // fitsWhole(), for the text of
     mutable quint64 m_fitsRevision = ~quint64{0};
+    struct Snap {
+        quint64 revision = 0;
+        qsizetype from = -1;
+        qsizetype to = -1;
+    };
+    mutable Snap m_snap; // snapped(), last found
     std::optional<LinePlace> m_place;
     std::optional<LinePlace> m_unmeasured; // too costly to measure from the line's start to here
     std::optional<TextWidths> m_widths;
