@@ -213,15 +213,15 @@ bool EditCommands::collapseKey(const QKeyEvent* event) {
     const qsizetype position = m_stretch.position();
     if (anchor == position || m_stretch.reachable(anchor))
         return false;
-    if (event->matches(QKeySequence::MoveToPreviousChar)) {
-        m_stretch.select(std::min(anchor, position), std::min(anchor, position));
-        return true;
-    }
-    if (event->matches(QKeySequence::MoveToNextChar)) {
-        m_stretch.select(std::max(anchor, position), std::max(anchor, position));
-        return true;
-    }
-    return false;
+    const bool left = event->matches(QKeySequence::MoveToPreviousChar);
+    if (!left && !event->matches(QKeySequence::MoveToNextChar))
+        return false;
+    // (To the end the arrow points to: in a line that runs right to left,
+    // Left goes on in the text.)
+    const qsizetype target = left != m_stretch.rightToLeftAtCursor() ? std::min(anchor, position)
+                                                                     : std::max(anchor, position);
+    m_stretch.select(target, target);
+    return true;
 }
 
 bool EditCommands::charKey(const QKeyEvent* event) {

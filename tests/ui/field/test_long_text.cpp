@@ -268,6 +268,8 @@ const KnownOpen kPicturesOpen[] = {
     {"keysWorkAsOnTheWholeText", "runs of every kind", kScrollRange},
     // From key 5 (Backspace shrank the widest line, then Shift+End).
     {"keysWorkAsOnTheWholeText", "long lines of words", kScrollRange},
+    {"keysWorkAsOnTheWholeText", "letters with thousands of marks", kLongCluster},
+    {"keysWorkAsOnTheWholeText", "a long run written right to left", kLongRightToLeftRun},
     // From the start (the view, which Qt's box scrolls over the whole line).
     {"actionsWorkAsOnTheWholeText", "a character of thousands of marks", kLongCluster},
     {"actionsWorkAsOnTheWholeText", "a short text with a letter of thousands of marks",
@@ -395,6 +397,20 @@ void TestLongText::keysWorkAsOnTheWholeText_data() {
         << quint64{7};
     QTest::newRow("zero-width spaces between digits")
         << (u'1' + QString(3000, QChar(0x200B)) + QStringLiteral("2 ")).repeated(6) << quint64{8};
+    // What the box is given a bounded piece of: letters with thousands of
+    // marks, a long run written right to left, lines of emoji.
+    QTest::newRow("letters with thousands of marks")
+        << (QStringLiteral("12 5") + QString(3000, QChar(0x0301)) + QStringLiteral(" 7-8\n"))
+               .repeated(4)
+        << quint64{9};
+    QTest::newRow("a long run written right to left")
+        << QStringLiteral("12 ") + QStringLiteral("\u05E9\u05DC\u05D5\u05DD ").repeated(3000) +
+               QStringLiteral("34 56")
+        << quint64{310}; // Left and Right over a selection past the stretch among its keys
+    QTest::newRow("a line of emoji")
+        << QStringLiteral("\U0001F469\u200D\U0001F469\u200D\U0001F467 \U0001F44D\U0001F3FD ")
+               .repeated(1500)
+        << quint64{11};
 }
 
 void TestLongText::keysWorkAsOnTheWholeText() {
