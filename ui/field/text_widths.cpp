@@ -213,6 +213,12 @@ struct TextWidthTables {
     }
     QString lastTail;
     std::int64_t lastTailOverhang = 0;
+    // The widths of short lines by their text: its length and up to seven
+    // code units, three in the first number, four in the second.
+    using ShortLine = QPair<quint64, quint64>;
+    static constexpr qsizetype kShortLine = 7;
+    static constexpr qsizetype kShortLinesBound = 1 << 16;
+    QHash<ShortLine, std::int64_t> shortLines;
     static constexpr qsizetype kOtherPairsBound = 1 << 16;
 };
 
@@ -959,9 +965,35 @@ std::optional<qreal> TextWidths::boundedWidth(const TextBuffer& text, qsizetype 
 
 std::optional<qreal> TextWidths::boundedLineWidth(const TextBuffer& text, qsizetype lineStart,
                                                   qsizetype lineEnd) const {
+    // A short line's width is its text's: kept by its text, as a text of
+    // millions of short lines has few different ones.
+    const qsizetype length = lineEnd - lineStart;
+    std::optional<TextWidthTables::ShortLine> key;
+    const bool wholeLine = (lineStart == 0 || text.at(lineStart - 1) == u'\n') &&
+                           (lineEnd == text.size() || text.at(lineEnd) == u'\n');
+    if (wholeLine && length <= TextWidthTables::kShortLine) {
+        key.emplace(quint64(length) << 48, 0);
+        for (qsizetype i = 0; i < length; ++i) {
+            const quint64 unit = text.at(lineStart + i).unicode();
+            if (i < 3)
+                key->first |= unit << (16 * i);
+            else
+                key->second |= unit << (16 * (i - 3));
+        }
+        const auto found = m_tables->shortLines.constFind(*key);
+        if (found != m_tables->shortLines.constEnd())
+            return qreal(*found) / 64;
+    }
     LineMeasure line(*m_tables, text, lineStart, kBoundedLayout);
     const std::int64_t width = line.naturalWidth(lineStart, lineEnd);
-    return line.overBudget() ? std::nullopt : std::optional<qreal>(qreal(width) / 64);
+    if (line.overBudget())
+        return std::nullopt;
+    if (key) {
+        if (m_tables->shortLines.size() >= TextWidthTables::kShortLinesBound)
+            m_tables->shortLines.clear();
+        m_tables->shortLines.insert(*key, width);
+    }
+    return qreal(width) / 64;
 }
 
 std::optional<qsizetype> TextWidths::boundedPositionAt(const TextBuffer& text, qsizetype from,

@@ -89,6 +89,7 @@ private slots:
     void matchesQtsLayout();
     void tablesBoundedOverManyCharacters();
     void measuredAnewAfterAnEdit();
+    void shortLinesKeptByTheirText();
     void boundedOnlyWhereQtsLayoutIsShort_data();
     void boundedOnlyWhereQtsLayoutIsShort();
 
@@ -346,6 +347,25 @@ void TestTextWidths::measuredAnewAfterAnEdit() {
     check();
     text.replace(3000, 1, u"");
     check();
+}
+
+void TestTextWidths::shortLinesKeptByTheirText() {
+    // Short lines alike are measured once; each is Qt's width of its own
+    // text, also where the same text stands as a part of a longer line.
+    const QString whole =
+        QStringLiteral("AV\nAf\nAV\nf\n1\n\nAVAVAVA\nAVAiiii\n12345678\nxAV\nAV");
+    const TextBuffer text(whole);
+    const TextWidths widths(fieldFont());
+    for (int round = 0; round < 2; ++round) {
+        qsizetype start = 0;
+        for (const QString& line : whole.split(u'\n')) {
+            const qsizetype end = start + line.size();
+            const Reference reference(line);
+            QCOMPARE(widths.boundedLineWidth(text, start, end).value_or(-1),
+                     reference.layout.lineAt(0).naturalTextWidth());
+            start = end + 1;
+        }
+    }
 }
 
 void TestTextWidths::boundedOnlyWhereQtsLayoutIsShort_data() {
