@@ -952,13 +952,14 @@ void TextStretch::follow() {
     // view stays where it is.
     // (Not where the cut is within a letter's run of marks, which the box
     // is never given more of.)
-    const bool stale = fitsWhole() ? !holdsWholeText()
-                                   : m_length > std::max(kWholeText, m_shownLength) ||
-                                         (m_cutStart && !isMark(text.at(m_start)) &&
-                                          roomBetween(text, m_start, cursor, kMargin) < kMargin) ||
-                                         (m_cutEnd && !(end() < size && isMark(text.at(end()))) &&
-                                          roomBetween(text, cursor, end(), kMargin) < kMargin) ||
-                                         (m_tail > 0 && m_changed);
+    const bool stale = fitsWhole()
+                           ? !holdsWholeText()
+                           : m_length > std::max(kWholeText, m_shownLength) ||
+                                 (m_cutStart && !(m_start < size && isMark(text.at(m_start))) &&
+                                  roomBetween(text, m_start, cursor, kMargin) < kMargin) ||
+                                 (m_cutEnd && !(end() < size && isMark(text.at(end()))) &&
+                                  roomBetween(text, cursor, end(), kMargin) < kMargin) ||
+                                 (m_tail > 0 && m_changed);
     if (moved || stale)
         show(anchor(), position(), moved ? Scroll::ToCursor : Scroll::Keep);
 }
