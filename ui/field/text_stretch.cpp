@@ -273,7 +273,13 @@ void TextStretch::takeCursor() {
     const qsizetype kept = m_text.anchor();
     if (cursor.hasSelection() && cursor.anchor() == boxPlace(kept))
         anchor = kept;
-    m_text.select(snapped(anchor), snapped(textPosition(cursor.position())));
+    // (Where the box edited, its cursor stays where the edit left it, also
+    // within a letter, as Qt's does.)
+    const qsizetype position = textPosition(cursor.position());
+    if (m_changed)
+        m_text.select(anchor, position);
+    else
+        m_text.select(snapped(anchor), snapped(position));
 }
 
 qsizetype TextStretch::snapped(qsizetype position) const {

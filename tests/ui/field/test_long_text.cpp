@@ -402,7 +402,7 @@ void TestLongText::keysWorkAsOnTheWholeText_data() {
     QTest::newRow("letters with thousands of marks")
         << (QStringLiteral("12 5") + QString(3000, QChar(0x0301)) + QStringLiteral(" 7-8\n"))
                .repeated(4)
-        << quint64{9};
+        << quint64{8009}; // a cut that leaves the cursor within a letter among its keys
     QTest::newRow("a long run written right to left")
         << QStringLiteral("12 ") + QStringLiteral("\u05E9\u05DC\u05D5\u05DD ").repeated(3000) +
                QStringLiteral("34 56")
