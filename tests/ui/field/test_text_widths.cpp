@@ -352,8 +352,7 @@ void TestTextWidths::measuredAnewAfterAnEdit() {
 void TestTextWidths::shortLinesKeptByTheirText() {
     // Short lines alike are measured once; each is Qt's width of its own
     // text, also where the same text stands as a part of a longer line.
-    const QString whole =
-        QStringLiteral("AV\nAf\nAV\nf\n1\n\nAVAVAVA\nAVAiiii\n12345678\nxAV\nAV");
+    const QString whole = QStringLiteral("AV\nAf\nAV\nf\n1\n\nAVAVAVA\nAVAiiii\n12345678\nxAV\nAV");
     const TextBuffer text(whole);
     const TextWidths widths(fieldFont());
     for (int round = 0; round < 2; ++round) {
