@@ -16,12 +16,17 @@
 //     peak, VmHWM), also in bytes a character of the text; from xclip, from
 //     10 MiB on, more than 3 bytes a character fails it;
 //   - at the text's start, middle and end: a typed key, Backspace, Delete,
-//     Ctrl+Z and Ctrl+Shift+Z, each from the key's arrival to the field's
-//     repaint, median and 95th percentile of 21;
+//     Ctrl+Z, Ctrl+Shift+Z, End, Home, Page Down, Page Up, Ctrl+End,
+//     Ctrl+Home and a click, each from its arrival to the repaint, median
+//     and worst of 21 (--samples N);
 //   - Ctrl+A then Ctrl+C, until the clipboard holds the whole text;
 //   - what the field reads (a long text of digits is no number: 1).
-// With --lines N the text has a line break after every N - 1 digits, and
-// End, Home, Page Down and Page Up are timed too (also without).
+// --kind NAME picks the text: digits (by default; with --lines N, a line
+// break after every N - 1 of them), cjk (漢字かな), arabic (words), hebrew
+// (Latin words with a Hebrew one every 100 characters), devanagari, emoji
+// (with ZWJ sequences), marks (one letter and combining acutes, one
+// cluster), lines (of one digit), grid (lines of 1,000 digits) or tabs.
+// --bare measures a bare QPlainTextEdit holding the same text after it.
 // Each size runs in a window of its own, one after the other. With
 // --undo-memory, 1,000 rounds of a 1 MiB paste and Ctrl+Z follow, and how
 // far the resident memory grew over them. Needs a display.
@@ -35,6 +40,9 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
 #include <QTimer>
 #include <QtTest>
 
@@ -62,6 +70,37 @@ QByteArray digits(qsizetype size, qsizetype line = 0) {
     for (qsizetype i = 0; i < size; ++i)
         text[i] = line > 0 && i % line == line - 1 ? '\n' : static_cast<char>('1' + i % 9);
     return text;
+}
+
+// The kinds of text measured (--kind), each `size` UTF-16 units long: the
+// scripts, clusters and line shapes whose layout costs differ most.
+const char* const kKinds[] = {"digits", "cjk",   "arabic", "hebrew", "devanagari",
+                              "emoji",  "marks", "lines",  "grid",   "tabs"};
+
+QString textOfKind(const QString& kind, qsizetype size, qsizetype line) {
+    const auto repeated = [size](const QString& piece) {
+        return piece.repeated(size / piece.size() + 1).left(size);
+    };
+    if (kind == u"cjk")
+        return repeated(QStringLiteral("漢字かな"));
+    if (kind == u"arabic")
+        return repeated(QStringLiteral("مرحبا بالعالم "));
+    if (kind == u"hebrew") // Latin words with a Hebrew one every 100 characters
+        return repeated(QStringLiteral("lorem ipsum dolor sit amet ").repeated(4).left(94) +
+                        QStringLiteral(" שלום "));
+    if (kind == u"devanagari")
+        return repeated(QStringLiteral("नमस्ते दुनिया "));
+    if (kind == u"emoji")
+        return repeated(QStringLiteral("👩‍👩‍👧‍👦 👍🏽 🏳️‍🌈 "));
+    if (kind == u"marks") // one letter and a single cluster of combining acutes
+        return u'a' + QString(size - 1, QChar(0x0301));
+    if (kind == u"lines") // lines of one digit
+        return repeated(QStringLiteral("1\n"));
+    if (kind == u"grid") // lines of 1,000 characters
+        return QString::fromLatin1(digits(size, 1001));
+    if (kind == u"tabs")
+        return repeated(QStringLiteral("12\t345\t6\t"));
+    return QString::fromLatin1(digits(size, line));
 }
 
 // The CPU time the event loop uses over IdleMs, as a share of one core.
@@ -105,62 +144,83 @@ qint64 longestStallMs(const std::function<bool()>& done, int ms,
     return std::max<qint64>(0, longestGap - HeartbeatMs);
 }
 
-// The median and the 95th percentile of `samples`, in milliseconds.
-struct Spread {
-    double median;
-    double p95;
-};
-
-Spread spreadOf(std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    const auto at = [&samples](double share) {
-        const auto index =
-            static_cast<std::size_t>(share * static_cast<double>(samples.size() - 1));
-        return samples[index];
-    };
-    return {at(0.5), at(0.95)};
+// A place between two characters half-way along `text` (or the cluster's
+// start, in a text of one).
+qsizetype middleOf(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    finder.setPosition(text.size() / 2);
+    if (finder.isAtBoundary())
+        return finder.position();
+    const qsizetype before = finder.toPreviousBoundary();
+    return before < 0 ? 0 : before;
 }
 
-// How long one key takes from its arrival to the field's repaint.
-double keyMs(ui::NumberField* field, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+// What the keys and clicks go to: the field, or a bare QPlainTextEdit
+// holding the same text, for comparison.
+struct Target {
+    QWidget* keys;                         // takes the keys
+    QWidget* area;                         // takes the clicks
+    std::function<void(qsizetype)> moveTo; // puts the cursor at a place, selecting nothing
+    std::function<qsizetype()> length;
+};
+
+int samplesPerOp = 21;
+
+// How long one key takes from its arrival to the target's repaint.
+double keyMs(const Target& target, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
     QElapsedTimer timer;
     timer.start();
-    QTest::keyClick(field, key, modifiers);
-    field->repaint();
+    QTest::keyClick(target.keys, key, modifiers);
+    target.area->repaint();
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
-// Each editing key, SamplesPerKey times at `position`; the text is the same
-// afterwards.
-void measureKeys(ui::NumberField* field, qsizetype position, const char* where) {
-    constexpr int SamplesPerKey = 21;
-    std::vector<double> typed, backspace, del, undo, redo, end, home, pageDown, pageUp;
-    for (int i = 0; i < SamplesPerKey; ++i) {
+double clickMs(const Target& target) {
+    QElapsedTimer timer;
+    timer.start();
+    QTest::mouseClick(target.area, Qt::LeftButton, {},
+                      QPoint(target.area->width() / 3, target.area->height() / 2));
+    target.area->repaint();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Each key, samplesPerOp times at `position`; the text is the same
+// afterwards. Printed as median/worst.
+void measureKeys(const Target& target, qsizetype position, const char* where) {
+    std::vector<double> typed, backspace, del, undo, redo, end, home, pageDown, pageUp, ctrlEnd,
+        ctrlHome, click;
+    for (int i = 0; i < samplesPerOp; ++i) {
         // The moves first: the text is as it was pasted.
-        field->select(position, position);
-        end.push_back(keyMs(field, Qt::Key_End));
-        home.push_back(keyMs(field, Qt::Key_Home));
-        pageDown.push_back(keyMs(field, Qt::Key_PageDown));
-        pageUp.push_back(keyMs(field, Qt::Key_PageUp));
+        target.moveTo(position);
+        end.push_back(keyMs(target, Qt::Key_End));
+        home.push_back(keyMs(target, Qt::Key_Home));
+        pageDown.push_back(keyMs(target, Qt::Key_PageDown));
+        pageUp.push_back(keyMs(target, Qt::Key_PageUp));
+        target.moveTo(position);
+        ctrlEnd.push_back(keyMs(target, Qt::Key_End, Qt::ControlModifier));
+        target.moveTo(position);
+        ctrlHome.push_back(keyMs(target, Qt::Key_Home, Qt::ControlModifier));
+        target.moveTo(position);
+        click.push_back(clickMs(target));
     }
-    for (int i = 0; i < SamplesPerKey; ++i) {
-        field->select(position, position);
-        typed.push_back(keyMs(field, Qt::Key_5));
-        backspace.push_back(keyMs(field, Qt::Key_Backspace));
-        field->select(position, position);
-        QTest::keyClick(field, Qt::Key_5);
-        QTest::keyClick(field, Qt::Key_Left);
-        del.push_back(keyMs(field, Qt::Key_Delete));
-        QTest::keyClick(field, Qt::Key_5); // a step of its own, after the Delete
-        undo.push_back(keyMs(field, Qt::Key_Z, Qt::ControlModifier));
-        redo.push_back(keyMs(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier));
-        QTest::keyClick(field, Qt::Key_Backspace);
+    for (int i = 0; i < samplesPerOp; ++i) {
+        target.moveTo(position);
+        typed.push_back(keyMs(target, Qt::Key_5));
+        backspace.push_back(keyMs(target, Qt::Key_Backspace));
+        target.moveTo(position);
+        QTest::keyClick(target.keys, Qt::Key_5);
+        target.moveTo(position); // not Left, which goes the other way in right-to-left text
+        del.push_back(keyMs(target, Qt::Key_Delete));
+        QTest::keyClick(target.keys, Qt::Key_5); // a step of its own, after the Delete
+        undo.push_back(keyMs(target, Qt::Key_Z, Qt::ControlModifier));
+        redo.push_back(keyMs(target, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier));
+        QTest::keyClick(target.keys, Qt::Key_Backspace);
     }
-    const auto show = [](const char* name, const std::vector<double>& samples) {
-        const Spread spread = spreadOf(samples);
-        std::printf(" %s %.2f/%.2f", name, spread.median, spread.p95);
+    const auto show = [](const char* name, std::vector<double> samples) {
+        std::sort(samples.begin(), samples.end());
+        std::printf(" %s %.1f/%.1f", name, samples[samples.size() / 2], samples.back());
     };
-    std::printf("  at the %s (ms, median/95th percentile):", where);
+    std::printf("  at the %s (ms, median/worst):", where);
     show("key", typed);
     show("Backspace", backspace);
     show("Delete", del);
@@ -170,7 +230,11 @@ void measureKeys(ui::NumberField* field, qsizetype position, const char* where) 
     show("Home", home);
     show("PgDown", pageDown);
     show("PgUp", pageUp);
+    show("Ctrl+End", ctrlEnd);
+    show("Ctrl+Home", ctrlHome);
+    show("click", click);
     std::printf("\n");
+    std::fflush(stdout);
 }
 
 QString sizeName(qsizetype size) {
@@ -190,8 +254,8 @@ ui::NumberField* showWithFirstFieldFocused(ui::MainWindow& window) {
     return field;
 }
 
-bool measure(qsizetype size, qsizetype line, bool foreign) {
-    const QByteArray text = digits(size, line);
+bool measure(const QString& text, const QString& kind, bool foreign) {
+    const qsizetype size = text.size();
 
     ui::MainWindow window;
     ui::NumberField* field = showWithFirstFieldFocused(window);
@@ -203,11 +267,11 @@ bool measure(qsizetype size, qsizetype line, bool foreign) {
     const long residentBefore = bench::residentKb();
     std::optional<ForeignOwner> owner;
     if (foreign) {
-        owner.emplace(QClipboard::Clipboard, QString::fromLatin1(text));
+        owner.emplace(QClipboard::Clipboard, text);
         if (!owner->owns())
             return false;
     } else {
-        QGuiApplication::clipboard()->setText(QString::fromLatin1(text));
+        QGuiApplication::clipboard()->setText(text);
     }
     // The window idle with its short text, for comparison.
     const double shortCpu = idleCpuShare();
@@ -242,12 +306,10 @@ bool measure(qsizetype size, qsizetype line, bool foreign) {
     if (foreign)
         std::printf("%s from xclip: longest stall while it came %lld ms\n",
                     qPrintable(sizeName(size)), static_cast<long long>(transferStall));
-    if (line > 0)
-        std::printf("In lines of %lld characters:\n", static_cast<long long>(line));
-    std::printf("%s%s: paste answered in %lld ms; idle CPU %.2f %% of a core (%.2f %% with a "
+    std::printf("%s of %s%s: paste answered in %lld ms; idle CPU %.2f %% of a core (%.2f %% with a "
                 "short text), longest stall %lld ms; resident +%.1f MB (%.2f bytes a "
                 "character), peak +%.1f MB (%.2f); %lld characters, reads %d\n",
-                qPrintable(sizeName(size)), foreign ? " from xclip" : "",
+                qPrintable(sizeName(size)), qPrintable(kind), foreign ? " from xclip" : "",
                 static_cast<long long>(answerMs), 100.0 * cpu, 100.0 * shortCpu,
                 static_cast<long long>(stall), growth / 1e6, growth / characters, peakGrowth / 1e6,
                 peakGrowth / characters, static_cast<long long>(field->textLength()),
@@ -261,9 +323,13 @@ bool measure(qsizetype size, qsizetype line, bool foreign) {
         return false;
     }
 
-    measureKeys(field, 0, "start");
-    measureKeys(field, size / 2, "middle");
-    measureKeys(field, size, "end");
+    const Target target{field, field->textArea(), [field](qsizetype at) { field->select(at, at); },
+                        [field] {
+                            return field->textLength();
+                        }};
+    measureKeys(target, 0, "start");
+    measureKeys(target, middleOf(text), "middle");
+    measureKeys(target, size, "end");
 
     // Select all and copy.
     QElapsedTimer copy;
@@ -278,6 +344,50 @@ bool measure(qsizetype size, qsizetype line, bool foreign) {
     std::fflush(stdout);
     owner.reset();
     return field->textLength() == size && copied;
+}
+
+// The same text pasted into a bare QPlainTextEdit set up as the field's box
+// (its font, no wrap), and the same keys and clicks.
+bool measureBare(const QString& text, const QString& kind) {
+    ui::MainWindow window; // for the font the window gives its fields
+    QPlainTextEdit box;
+    box.setFont(window.fields()[0]->font());
+    box.setLineWrapMode(QPlainTextEdit::NoWrap);
+    box.resize(window.fields()[0]->size());
+    box.show();
+    box.activateWindow();
+    if (!QTest::qWaitForWindowActive(&box))
+        return false;
+    QTest::qWait(200);
+    QGuiApplication::clipboard()->setText(text);
+    const long residentBefore = bench::residentKb();
+    QElapsedTimer paste;
+    paste.start();
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    box.repaint();
+    const qint64 answerMs = paste.elapsed();
+    QGuiApplication::clipboard()->clear();
+    const qint64 stall = longestStallMs([] { return false; }, IdleMs);
+    const auto growth = static_cast<double>(bench::residentKb() - residentBefore) * 1024.0;
+    std::printf("%s of %s, a bare QPlainTextEdit: paste answered in %lld ms; idle longest stall "
+                "%lld ms; resident +%.1f MB (%.2f bytes a character)\n",
+                qPrintable(sizeName(text.size())), qPrintable(kind),
+                static_cast<long long>(answerMs), static_cast<long long>(stall), growth / 1e6,
+                growth / static_cast<double>(text.size()));
+    const Target target{&box, box.viewport(),
+                        [&box](qsizetype at) {
+                            QTextCursor cursor = box.textCursor();
+                            cursor.setPosition(static_cast<int>(at));
+                            box.setTextCursor(cursor);
+                        },
+                        [&box] {
+                            return qsizetype{box.document()->characterCount() - 1};
+                        }};
+    measureKeys(target, 0, "start");
+    measureKeys(target, middleOf(text), "middle");
+    measureKeys(target, text.size(), "end");
+    return target.length() == text.size();
 }
 
 // 1,000 rounds of a 1 MiB paste and Ctrl+Z: what the resident memory grows by.
@@ -321,6 +431,23 @@ int main(int argc, char* argv[]) {
         line = at + 1 < arguments.size() ? arguments[at + 1].toLongLong() : 0;
         arguments.remove(at, std::min<qsizetype>(2, arguments.size() - at));
     }
+    // --kind NAME: the kind of text (digits by default); --bare: a bare
+    // QPlainTextEdit holding it too; --samples N: of each key (21).
+    QString kind = QStringLiteral("digits");
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--kind")); at >= 0) {
+        kind = at + 1 < arguments.size() ? arguments[at + 1] : QString();
+        arguments.remove(at, std::min<qsizetype>(2, arguments.size() - at));
+    }
+    if (std::none_of(std::begin(kKinds), std::end(kKinds),
+                     [&kind](const char* known) { return kind == QLatin1String(known); })) {
+        std::fprintf(stderr, "bench_long_text: no kind of text named \"%s\"\n", qPrintable(kind));
+        return 1;
+    }
+    const bool bare = arguments.removeAll(QStringLiteral("--bare")) > 0;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--samples")); at >= 0) {
+        samplesPerOp = at + 1 < arguments.size() ? std::max(1, arguments[at + 1].toInt()) : 21;
+        arguments.remove(at, std::min<qsizetype>(2, arguments.size() - at));
+    }
     // Sizes in MiB, or in KiB with a "k": 1k, 1, 10, 50 by default.
     QList<qsizetype> sizes;
     for (const QString& argument : arguments) {
@@ -332,7 +459,8 @@ int main(int argc, char* argv[]) {
     if (sizes.isEmpty() && !undoMemory)
         sizes = {qsizetype{1} << 10, qsizetype{1} << 20, qsizetype{10} << 20, qsizetype{50} << 20};
     for (const qsizetype size : sizes) {
-        if (size <= 0 || !measure(size, line, foreign)) {
+        const QString text = size > 0 ? textOfKind(kind, size, line) : QString();
+        if (size <= 0 || !measure(text, kind, foreign) || (bare && !measureBare(text, kind))) {
             std::fprintf(stderr, "bench_long_text: the paste of %lld characters failed\n",
                          static_cast<long long>(size));
             return 1;

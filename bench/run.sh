@@ -70,6 +70,14 @@ load() {
     # piece under the cursor's and measures where Qt's box would draw them.
     QT_QPA_PLATFORM=xcb "${xvfb[@]}" "$bin/bench_long_text" --lines 100000 10
     echo
+    echo "== Long texts of every kind, 10 Mi code units each (and 256 Mi digits), under Xvfb"
+    for kind in digits cjk arabic hebrew devanagari emoji marks lines grid tabs; do
+        load
+        QT_QPA_PLATFORM=xcb "${xvfb[@]}" "$bin/bench_long_text" --kind "$kind" --samples 5 10
+    done
+    load
+    QT_QPA_PLATFORM=xcb "${xvfb[@]}" "$bin/bench_long_text" --samples 5 256
+    echo
     echo "== Start-up"
     load
     # Single starts here scatter by a fifth: 301 a side bring the median

@@ -122,7 +122,8 @@ bool EditCommands::handleKey(QKeyEvent* event) {
     }
     if (m_stretch.holdsWholeText())
         return false;
-    if (collapseKey(event) || moveKey(event) || deleteKey(event) || pageKey(event))
+    if (collapseKey(event) || charKey(event) || moveKey(event) || deleteKey(event) ||
+        pageKey(event))
         return true;
     // The box holds only a stretch: it may have only the keys it can do as
     // well there as on the whole text. Any other is refused, rather than
@@ -213,12 +214,21 @@ bool EditCommands::pageKey(const QKeyEvent* event) {
         targetStart = next + 1;
     }
     const qsizetype targetEnd = down ? lineEnd(text, targetStart) : start - 1;
-    // Measured as the box lays the lines out (a few nanoseconds a character).
+    // Measured as the box lays the lines out (a few nanoseconds a character);
+    // where a line is too costly to measure (another script, right to left),
+    // the column is counted in characters (and kept as -1).
     const TextWidths& widths = textWidths();
-    const qreal x = run && m_pageColumn->x ? *m_pageColumn->x : widths.width(text, start, position);
-    const qsizetype target = widths.nearestTo(text, targetStart, targetEnd, x);
-    m_pageColumn = PageColumn{target, x, top};
-    m_stretch.select(select ? m_stretch.anchor() : target, target);
+    const std::optional<qreal> x =
+        run && m_pageColumn->x ? m_pageColumn->x : widths.boundedWidth(text, start, position);
+    std::optional<qsizetype> target;
+    if (x && *x >= 0)
+        target = widths.boundedNearestTo(text, targetStart, targetEnd, *x);
+    if (!target) {
+        const qsizetype column = position - start;
+        target = clusterStart(text, std::min(targetStart + column, targetEnd));
+    }
+    m_pageColumn = PageColumn{*target, x.value_or(-1), top};
+    m_stretch.select(select ? m_stretch.anchor() : *target, *target);
     if (select)
         offerAsPrimary(m_stretch.selectedText());
     return true;
@@ -237,15 +247,42 @@ bool EditCommands::collapseKey(const QKeyEvent* event) {
     const qsizetype position = m_stretch.position();
     if (anchor == position || m_stretch.reachable(anchor))
         return false;
-    if (event->matches(QKeySequence::MoveToPreviousChar)) {
-        m_stretch.select(std::min(anchor, position), std::min(anchor, position));
-        return true;
-    }
-    if (event->matches(QKeySequence::MoveToNextChar)) {
-        m_stretch.select(std::max(anchor, position), std::max(anchor, position));
-        return true;
-    }
-    return false;
+    const bool left = event->matches(QKeySequence::MoveToPreviousChar);
+    if (!left && !event->matches(QKeySequence::MoveToNextChar))
+        return false;
+    // (To the end the arrow points to: in a line that runs right to left,
+    // Left goes on in the text.)
+    const qsizetype target = left != m_stretch.rightToLeftAtCursor() ? std::min(anchor, position)
+                                                                     : std::max(anchor, position);
+    m_stretch.select(target, target);
+    return true;
+}
+
+bool EditCommands::charKey(const QKeyEvent* event) {
+    const bool right = event->matches(QKeySequence::MoveToNextChar) ||
+                       event->matches(QKeySequence::SelectNextChar);
+    const bool left = event->matches(QKeySequence::MoveToPreviousChar) ||
+                      event->matches(QKeySequence::SelectPreviousChar);
+    if (!right && !left)
+        return false;
+    // As the box moves: on in the text to the right in a line that runs left
+    // to right, back in one that runs right to left.
+    const TextBuffer& text = m_stretch.text().buffer();
+    const qsizetype position = m_stretch.position();
+    const bool select = event->matches(QKeySequence::SelectNextChar) ||
+                        event->matches(QKeySequence::SelectPreviousChar);
+    const bool forward = right != m_stretch.rightToLeftAtCursor();
+    if ((!select && m_stretch.anchor() != position) || (forward && position == text.size()) ||
+        (!forward && position == 0))
+        return false;
+    const qsizetype target =
+        forward ? clusterEnd(text, position + 1) : clusterStart(text, position - 1);
+    if (m_stretch.reachable(target))
+        return false;
+    m_stretch.select(select ? m_stretch.anchor() : target, target);
+    if (select)
+        offerAsPrimary(m_stretch.selectedText());
+    return true;
 }
 
 bool EditCommands::moveKey(const QKeyEvent* event) {
@@ -279,6 +316,15 @@ bool EditCommands::deleteKey(const QKeyEvent* event) {
         target = previousWordPosition(text, position);
     } else if (anchor == position && event->matches(QKeySequence::DeleteEndOfWord)) {
         target = nextWordPosition(text, position);
+    } else if (anchor == position && event->matches(QKeySequence::Delete) &&
+               position < text.size()) {
+        // The whole character, where the box holds only a piece of it.
+        target = clusterEnd(text, position + 1);
+        if (!m_stretch.reachable(target)) {
+            m_stretch.deleteCharacter(target);
+            return true;
+        }
+        return false;
     } else {
         return false;
     }
@@ -288,7 +334,7 @@ bool EditCommands::deleteKey(const QKeyEvent* event) {
     return true;
 }
 
-bool EditCommands::extendClickSelection(bool wholeLine) {
+bool EditCommands::extendClickSelection(bool wholeLine, bool keepView) {
     qsizetype start = std::min(m_stretch.anchor(), m_stretch.position());
     qsizetype stop = std::max(m_stretch.anchor(), m_stretch.position());
     const bool pastStart = !m_stretch.reachable(start);
@@ -305,7 +351,10 @@ bool EditCommands::extendClickSelection(bool wholeLine) {
     if (pastEnd)
         stop = runEnd(text, stop - 1);
     // A double click leaves Qt's box's view where it was.
-    m_stretch.selectKeepingView(start, stop);
+    if (keepView)
+        m_stretch.selectKeepingView(start, stop);
+    else
+        m_stretch.select(start, stop);
     return true;
 }
 
@@ -332,8 +381,25 @@ void EditCommands::pressed(QPlainTextEdit& edit, QPoint at) {
         edit.setTextCursor(cursor);
 }
 
+void EditCommands::afterPress(bool belowLastLine, bool shift) {
+    if (!shift)
+        m_wordwise = false;
+    if (m_stretch.holdsWholeText())
+        return;
+    const qsizetype size = m_stretch.text().size();
+    if (belowLastLine && m_stretch.holdsLastLine()) {
+        m_stretch.select(shift ? m_stretch.anchor() : size, size);
+        if (shift)
+            offerAsPrimary(m_stretch.selectedText());
+        return;
+    }
+    if (shift && m_wordwise && extendClickSelection(false, false))
+        offerAsPrimary(m_stretch.selectedText());
+}
+
 void EditCommands::doubleClicked(const QMouseEvent* event) {
     m_wordClick.reset();
+    m_wordwise = true;
     if (extendClickSelection(false)) {
         m_wordClick = WordClick{std::min(m_stretch.anchor(), m_stretch.position()),
                                 event->position(), event->timestamp()};

@@ -39,7 +39,9 @@ public:
     void keyArrives(const QKeyEvent& event);
     // After the box has taken a word (a double click) or a line (a triple
     // click): takes the rest of it past the stretch. False when there was none.
-    bool extendClickSelection(bool wholeLine);
+    // (Its view kept, as after a double click, or brought to the cursor, as
+    // after a press.)
+    bool extendClickSelection(bool wholeLine, bool keepView = true);
     // As extendClickSelection(true), and offers the line as the primary
     // selection when it ran past the stretch.
     void extendLineSelection();
@@ -47,6 +49,11 @@ public:
     // would start dragging it; here, as in a classic edit box, it places the
     // cursor.
     void pressed(QPlainTextEdit& edit, QPoint at);
+    // After a left press has reached the box (with Shift or not): one below
+    // the last line the box holds, when that is the text's last line, takes
+    // the cursor to the text's end, as in Qt's box; after a double click, a
+    // Shift+press takes whole words past the stretch too.
+    void afterPress(bool belowLastLine, bool shift);
     // A double click, its word taken; remembered for a third click.
     void doubleClicked(const QMouseEvent* event);
     // Whether `event` is the third click of a triple click on a word that ran
@@ -65,6 +72,9 @@ public:
 private:
     bool collapseKey(const QKeyEvent* event);
     bool moveKey(const QKeyEvent* event);
+    // Left and Right over a character the box holds only a piece of (a
+    // letter with thousands of marks), to the whole character's edge.
+    bool charKey(const QKeyEvent* event);
     bool deleteKey(const QKeyEvent* event);
     bool pageKey(const QKeyEvent* event);
     static bool isPageKey(const QKeyEvent& event);
@@ -91,6 +101,7 @@ private:
 
     TextStretch& m_stretch;
     std::optional<WordClick> m_wordClick;
+    bool m_wordwise = false; // a double click selected, and Shift+presses go by words
     std::optional<PageColumn> m_pageColumn;
     std::unique_ptr<TextWidths> m_widths; // for the page keys' columns
 };

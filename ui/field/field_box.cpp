@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <optional>
@@ -85,6 +86,11 @@ void FieldBox::mousePressEvent(QMouseEvent* event) {
     QPlainTextEdit::mousePressEvent(event);
     if (plain && m_stretch->anchor() != m_stretch->position()) // the third press of a triple click
         m_commands->extendLineSelection();
+    else if (event->button() == Qt::LeftButton)
+        m_commands->afterPress(
+            event->position().y() >
+                blockBoundingGeometry(document()->lastBlock()).translated(contentOffset()).bottom(),
+            event->modifiers().testFlag(Qt::ShiftModifier));
 }
 
 void FieldBox::mouseDoubleClickEvent(QMouseEvent* event) {

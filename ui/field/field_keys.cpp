@@ -57,7 +57,8 @@ void FieldKeys::keyPress(QKeyEvent* event) {
     // character, whatever text it carries; the edit box handles those.
     const bool command =
         modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier);
-    if (command || event->text().isEmpty()) {
+    // Delete may carry a character of its own (DEL), yet is a command.
+    if (command || event->text().isEmpty() || event->matches(QKeySequence::Delete)) {
         // Ctrl+M and Ctrl+J carry Enter's characters, and are refused as it is.
         if (command && holdsEnter(event->text())) {
             beep();

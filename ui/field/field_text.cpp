@@ -125,7 +125,7 @@ void FieldText::remove(qsizetype start, qsizetype stop) {
     m_rightToLeft -= rightToLeftIn(removed);
     m_lineBreaks -= removed.count(u'\n');
     if (m_watcher)
-        m_watcher(removed, {});
+        m_watcher(start, removed, {});
 
     // A Backspace or a Delete takes one stretch of the store at a time, as
     // Qt's box does; a line break never merges, nor does a block's removal.
@@ -183,7 +183,7 @@ void FieldText::insert(qsizetype position, QStringView text, Edit edit) {
     m_rightToLeft += rightToLeftIn(text);
     m_lineBreaks += text.count(u'\n');
     if (m_watcher)
-        m_watcher({}, text);
+        m_watcher(position, {}, text);
 
     // The last line of it can merge with typing after it; what comes before
     // (up to its last line break) never does.
@@ -229,7 +229,7 @@ bool FieldText::undoRedo(bool undo) {
         m_rightToLeft -= rightToLeftIn(command.text);
         m_lineBreaks -= command.text.count(u'\n');
         if (m_watcher)
-            m_watcher(command.text, {});
+            m_watcher(command.position, command.text, {});
         editPosition = command.position;
         editLength = 0;
     };
@@ -242,7 +242,7 @@ bool FieldText::undoRedo(bool undo) {
         m_rightToLeft += rightToLeftIn(command.text);
         m_lineBreaks += command.text.count(u'\n');
         if (m_watcher)
-            m_watcher({}, command.text);
+            m_watcher(command.position, {}, command.text);
         command.text.clear();
         command.text.squeeze();
         command.origins = {};

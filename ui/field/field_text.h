@@ -58,9 +58,9 @@ public:
     // How many line breaks the text holds.
     qsizetype lineBreaks() const { return m_lineBreaks; }
 
-    // Told of each piece of text taken out or put in, after the change (not
-    // of a new text).
-    using Watcher = std::function<void(QStringView removed, QStringView added)>;
+    // Told of each piece of text taken out or put in at `position`, after
+    // the change (not of a new text).
+    using Watcher = std::function<void(qsizetype position, QStringView removed, QStringView added)>;
     void setWatcher(Watcher watcher) { m_watcher = std::move(watcher); }
 
     // A new text, with nothing to undo; the cursor goes to its end.

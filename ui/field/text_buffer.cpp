@@ -33,6 +33,7 @@ void TextBuffer::assign(QStringView text) {
     std::copy_n(text.utf16(), length, m_data.get());
     m_gapStart = length;
     m_gapEnd = m_size;
+    m_lineBreaks = text.count(u'\n');
 }
 
 QString TextBuffer::mid(qsizetype position, qsizetype length) const {
@@ -84,6 +85,8 @@ void TextBuffer::grow(qsizetype needed) {
 void TextBuffer::replace(qsizetype position, qsizetype length, QStringView with) {
     m_revision = nextRevision();
     moveGap(position);
+    m_lineBreaks -= QStringView(m_data.get() + m_gapEnd, length).count(u'\n');
+    m_lineBreaks += with.count(u'\n');
     m_gapEnd += length; // the removed characters join the gap
     if (with.size() > gapLength())
         grow(with.size());

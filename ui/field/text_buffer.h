@@ -36,6 +36,10 @@ public:
     // Replaces `length` characters from `position` with `with`.
     void replace(qsizetype position, qsizetype length, QStringView with);
 
+    // How many line breaks ("\n") it holds: a text of one line has its ends
+    // known without looking for them.
+    qsizetype lineBreaks() const { return m_lineBreaks; }
+
     // The memory held, in bytes.
     qsizetype capacityBytes() const { return m_size * qsizetype(sizeof(char16_t)); }
 
@@ -53,6 +57,7 @@ private:
     qsizetype m_size = 0; // the block, gap included
     qsizetype m_gapStart = 0;
     qsizetype m_gapEnd = 0;
+    qsizetype m_lineBreaks = 0;
     quint64 m_revision = nextRevision();
     static quint64 nextRevision();
 };

@@ -5,6 +5,7 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace ui {
 
@@ -65,12 +66,47 @@ QString documentText(QStringView text) {
 
 namespace {
 
+bool isMark(QChar c) {
+    if (c.unicode() >= 0x0300 && c.unicode() <= 0x036f)
+        return true; // the combining diacritical marks, looked up first
+    switch (c.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The cluster boundary at or next to `position`, looked for in a window of
 // the text around it that widens until the answer does not depend on where
-// the window was cut.
+// the window was cut. Within a long run of combining marks, which never
+// break a cluster, the window jumps to the run's end first: a letter may
+// carry millions of them.
 qsizetype clusterEdge(const TextBuffer& text, qsizetype position, bool forward) {
     position = std::clamp<qsizetype>(position, 0, text.size());
+    // Between two characters below U+0300 (Latin and the like, with no
+    // marks) there is always a boundary but in "\r\n".
+    if (position == 0 || position == text.size())
+        return position;
+    const char16_t before = text.at(position - 1).unicode();
+    const char16_t after = text.at(position).unicode();
+    if (before < 0x300 && after < 0x300 && !(before == u'\r' && after == u'\n'))
+        return position;
     for (qsizetype reach = 64;; reach *= 4) {
+        if (reach == 4096) {
+            qsizetype skipped = position;
+            if (forward) {
+                while (skipped < text.size() && isMark(text.at(skipped)))
+                    ++skipped;
+            } else {
+                while (skipped > 0 && isMark(text.at(skipped - 1)))
+                    --skipped;
+            }
+            if (std::abs(skipped - position) > reach / 2)
+                return clusterEdge(text, skipped, forward);
+        }
         const qsizetype from = std::max<qsizetype>(0, position - reach);
         const qsizetype to = std::min(text.size(), position + reach);
         const QString piece = text.mid(from, to - from);
@@ -98,6 +134,8 @@ qsizetype clusterEnd(const TextBuffer& text, qsizetype position) {
 }
 
 qsizetype lineStart(const TextBuffer& text, qsizetype position) {
+    if (text.lineBreaks() == 0)
+        return 0;
     // Looked for in the buffer's two parts at once: a line can be megabytes.
     const auto [before, after] = text.parts();
     if (position > before.size()) {
@@ -110,6 +148,8 @@ qsizetype lineStart(const TextBuffer& text, qsizetype position) {
 }
 
 qsizetype lineEnd(const TextBuffer& text, qsizetype position) {
+    if (text.lineBreaks() == 0)
+        return text.size();
     const auto [before, after] = text.parts();
     if (position < before.size()) {
         const qsizetype found = before.indexOf(u'\n', position);

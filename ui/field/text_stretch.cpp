@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
@@ -24,9 +25,11 @@ namespace ui {
 
 namespace {
 
-// Texts up to this long go to the box whole. Laying out and drawing a line
-// of them takes Qt about a millisecond, twice a second while the cursor
-// blinks.
+// Texts up to this long go to the box whole, unless a letter in them has
+// more than kMarks marks: Qt's box answers each key within a frame then
+// (bench_long_text --bare: a line of 4 Ki digits, Arabic or emoji 2-5 ms a
+// key, of CJK 11 ms; 16 Ki of CJK take it 43 ms, a letter with 4 Ki marks
+// 62 ms), and the box is Qt's own, exact by construction.
 constexpr qsizetype kWholeText = 4096;
 // A longer text goes to the box this many characters either side of the
 // cursor, which stays at least kMargin from an edge of the stretch that is
@@ -37,6 +40,13 @@ constexpr qsizetype kWholeText = 4096;
 constexpr qsizetype kHalfStretch = 1024;
 constexpr qsizetype kMargin = 256;
 constexpr qsizetype kReach = qsizetype{1} << 16;
+// A run written right to left goes to the box whole up to this many code
+// units either side of the cursor.
+constexpr qsizetype kRun = 2048;
+// The box is given no more than this many combining marks in a row: Qt
+// shapes a letter's marks each against those before it (64 Ki of them take
+// it seconds), so a longer cluster is cut, and its piece drawn alone.
+constexpr qsizetype kMarks = 64;
 // How far along a line the field measures where Qt's box would draw a
 // place; past that, a piece of a line is drawn from a whole pixel and the
 // next line's piece is left out.
@@ -77,11 +87,22 @@ bool hasLineBreak(const TextBuffer& text, qsizetype from, qsizetype to) {
     return within(before, 0) || within(after, before.size());
 }
 
-// From `from` back towards `limit`, past `count` characters that take room.
+bool isMark(QChar c) {
+    const QChar::Category category = c.category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
+           category == QChar::Mark_SpacingCombining;
+}
+
+// From `from` back towards `limit`, past `count` characters that take room,
+// and never past more than kMarks combining marks in a row.
 qsizetype stepBack(const TextBuffer& text, qsizetype from, qsizetype limit, qsizetype count) {
     const qsizetype floor = std::max(limit, from - kReach);
     qsizetype at = from;
+    qsizetype marks = 0;
     while (at > floor && count > 0) {
+        marks = isMark(text.at(at - 1)) ? marks + 1 : 0;
+        if (marks > kMarks)
+            break;
         --at;
         if (takesRoom(text.at(at)))
             --count;
@@ -92,12 +113,43 @@ qsizetype stepBack(const TextBuffer& text, qsizetype from, qsizetype limit, qsiz
 qsizetype stepForward(const TextBuffer& text, qsizetype from, qsizetype limit, qsizetype count) {
     const qsizetype ceiling = std::min(limit, from + kReach);
     qsizetype at = from;
+    qsizetype marks = 0;
     while (at < ceiling && count > 0) {
+        marks = isMark(text.at(at)) ? marks + 1 : 0;
+        if (marks > kMarks)
+            break;
         if (takesRoom(text.at(at)))
             --count;
         ++at;
     }
     return at;
+}
+
+// The start or the end of the character `at` lies in, where it is near;
+// else `at` itself, where the box's piece cuts the character (a letter
+// with more marks than Qt shapes quickly: some 12 µs a mark).
+qsizetype edgeNear(const TextBuffer& text, qsizetype at, bool forward) {
+    const qsizetype from = std::max<qsizetype>(0, at - 2 * kMarks);
+    const qsizetype to = std::min(text.size(), at + 2 * kMarks);
+    const QString piece = text.mid(from, to - from);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, piece);
+    finder.setPosition(at - from);
+    if (finder.isAtBoundary())
+        return at;
+    const qsizetype found = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+    const bool certain = forward ? (found >= 0 && found < piece.size()) || to == text.size()
+                                 : found > 0 || from == 0;
+    if (!certain)
+        return at;
+    return found < 0 ? text.size() : from + found;
+}
+
+qsizetype nearClusterStart(const TextBuffer& text, qsizetype at) {
+    return edgeNear(text, at, false);
+}
+
+qsizetype nearClusterEnd(const TextBuffer& text, qsizetype at) {
+    return edgeNear(text, at, true);
 }
 
 // How many characters that take room lie in from..to, counted up to `enough`.
@@ -117,9 +169,10 @@ TextStretch::TextStretch(QPlainTextEdit* edit, FieldText& text)
     , m_edit(edit)
     , m_text(text)
     , m_slack(2 * edit->document()->documentMargin()) {
-    m_text.setWatcher([this](QStringView removed, QStringView added) {
+    m_text.setWatcher([this](qsizetype position, QStringView removed, QStringView added) {
         if (m_changing)
             m_growth += pieceWidth(added) - pieceWidth(removed);
+        m_widestLines.changed(position, removed.size(), added.size(), m_text.revision());
     });
     // Undo works on the whole text; the box's own would only know stretches.
     m_edit->document()->setUndoRedoEnabled(false);
@@ -179,7 +232,9 @@ qreal TextStretch::pieceWidth(QStringView piece) {
     if (piece.size() > measured)
         return static_cast<qreal>(piece.size()) * QFontMetricsF(font()).averageCharWidth();
     const TextBuffer buffer(piece);
-    return widths().width(buffer, 0, buffer.size());
+    return widths()
+        .boundedWidth(buffer, 0, buffer.size())
+        .value_or(static_cast<qreal>(piece.size()) * QFontMetricsF(font()).averageCharWidth());
 }
 
 void TextStretch::setText(QStringView text) {
@@ -218,7 +273,29 @@ void TextStretch::takeCursor() {
     const qsizetype kept = m_text.anchor();
     if (cursor.hasSelection() && cursor.anchor() == boxPlace(kept))
         anchor = kept;
-    m_text.select(anchor, textPosition(cursor.position()));
+    // (Where the box edited, its cursor stays where the edit left it, also
+    // within a letter, as Qt's does.)
+    const qsizetype position = textPosition(cursor.position());
+    if (m_changed)
+        m_text.select(anchor, position);
+    else
+        m_text.select(snapped(anchor), snapped(position));
+}
+
+qsizetype TextStretch::snapped(qsizetype position) const {
+    // At an edge that cuts a character (a letter with more marks than the
+    // box is given), the whole character's edge on that side.
+    // (Kept for the anchor and the cursor, often at the same edge: the edge of
+    // a letter with millions of marks takes milliseconds to find.)
+    const TextBuffer& text = m_text.buffer();
+    const bool atStart = position == m_start && m_start > 0;
+    if (!atStart && !(position == end() && end() < text.size()))
+        return position;
+    if (m_snap.revision != text.revision() || m_snap.from != position) {
+        m_snap = {text.revision(), position,
+                  atStart ? clusterStart(text, position) : clusterEnd(text, position)};
+    }
+    return m_snap.to;
 }
 
 int TextStretch::boxPlace(qsizetype at) const {
@@ -300,6 +377,15 @@ void TextStretch::replace(qsizetype start, qsizetype stop, const QString& with) 
                        with.isEmpty() ? FieldText::Edit::Command : FieldText::Edit::Paste);
     }
     show(start + with.size(), start + with.size(), Scroll::ToCursor, start);
+}
+
+void TextStretch::deleteCharacter(qsizetype stop) {
+    const qsizetype start = m_text.cursor();
+    {
+        const LineChange change(*this);
+        m_text.replace(start, stop, {}, FieldText::Edit::Delete);
+    }
+    show(start, start, Scroll::ToCursor, start);
 }
 
 void TextStretch::replaceFromOutside(qsizetype start, qsizetype stop, const QString& with) {
@@ -474,7 +560,6 @@ void TextStretch::mirror(int position, int removed, int added) {
         m_linesChanged = true; // the stretch is chosen again, and the width with it
         return;
     }
-    m_widestLines.changedWithin(line, inserted.size() - (stop - start), m_text.revision());
     // The view scrolls over the widest line as it is now, before the box
     // brings its cursor into view.
     if (m_widthSet)
@@ -489,17 +574,31 @@ int TextStretch::drawnAt(qsizetype position) const {
 }
 
 std::optional<qreal> TextStretch::drawnFromLineStart(qsizetype lineStart, qsizetype position) {
-    if (m_place && m_text.takeFirstChange() < m_place->position)
-        m_place.reset();
+    if (m_place || m_unmeasured) {
+        const qsizetype changed = m_text.takeFirstChange();
+        if (m_place && changed < m_place->position)
+            m_place.reset();
+        if (m_unmeasured && changed < m_unmeasured->position)
+            m_unmeasured.reset();
+    }
     const TextBuffer& text = m_text.buffer();
     std::optional<qreal> x;
     if (m_place && m_place->lineStart == lineStart &&
         std::abs(position - m_place->position) <= kMeasured) {
-        x = position >= m_place->position
-                ? m_place->x + widths().width(text, m_place->position, position)
-                : m_place->x - widths().width(text, position, m_place->position);
-    } else if (position - lineStart <= kMeasured) {
-        x = widths().width(text, lineStart, position);
+        const std::optional<qreal> step =
+            position >= m_place->position
+                ? widths().boundedWidth(text, m_place->position, position)
+                : widths().boundedWidth(text, position, m_place->position);
+        if (step)
+            x = position >= m_place->position ? m_place->x + *step : m_place->x - *step;
+    } else if (position - lineStart <= kMeasured &&
+               !(m_unmeasured && m_unmeasured->lineStart == lineStart &&
+                 position >= m_unmeasured->position)) {
+        // (Not again where a measure from the line's start to a place before
+        // this one was too costly: this one is more so.)
+        x = widths().boundedWidth(text, lineStart, position);
+        if (!x)
+            m_unmeasured = LinePlace{lineStart, position, 0};
     }
     if (x)
         m_place = LinePlace{lineStart, position, *x};
@@ -511,7 +610,7 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
     const qsizetype size = text.size();
     Arrangement a;
     a.lineStart = lineStart(text, position);
-    if (size <= kWholeText) {
+    if (fitsWhole()) {
         a.stop = size;
         return a;
     }
@@ -524,22 +623,24 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
         // What lies next to the cursor on screen is not what lies next to it
         // in the text where a run that is not written left to right holds
         // it: the run is reversed whole. So the stretch holds all of such a
-        // run, however long it is (up to kReach a side), and its
-        // surroundings.
+        // run up to kRun a side, and its surroundings; a longer run is cut
+        // (Qt would lay it out again at every key and blink: some 0.25 µs a
+        // character of Arabic), and the box shows its piece reversed alone.
         const auto leftToRight = [&](qsizetype at) {
             return text.at(at).direction() == QChar::DirL;
         };
         qsizetype runStart = position;
-        while (runStart > a.lineStart && position - runStart < kReach && !leftToRight(runStart - 1))
+        while (runStart > a.lineStart && position - runStart < kRun && !leftToRight(runStart - 1))
             --runStart;
         qsizetype runEnd = position;
-        while (runEnd < lineEnd && runEnd - position < kReach && !leftToRight(runEnd))
+        while (runEnd < lineEnd && runEnd - position < kRun && !leftToRight(runEnd))
             ++runEnd;
         around = runStart;
         beyond = runEnd;
     }
-    const qsizetype back = clusterStart(text, stepBack(text, around, a.lineStart, kHalfStretch));
-    const qsizetype forward = clusterEnd(text, stepForward(text, beyond, size, kHalfStretch));
+    const qsizetype back =
+        nearClusterStart(text, stepBack(text, around, a.lineStart, kHalfStretch));
+    const qsizetype forward = nearClusterEnd(text, stepForward(text, beyond, size, kHalfStretch));
     const auto cutAt = [&](qsizetype at) {
         return at > 0 && at < size && text.at(at) != u'\n' && text.at(at - 1) != u'\n';
     };
@@ -553,9 +654,9 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
             // The next line as far across as this one reaches.
             const qsizetype nextStart = lineEnd + 1;
             const qsizetype across = roomBetween(text, a.lineStart, position, kReach) + kMargin;
-            a.stop = std::max(a.stop,
-                              clusterEnd(text, stepForward(text, nextStart,
-                                                           ui::lineEnd(text, nextStart), across)));
+            a.stop = std::max(
+                a.stop, nearClusterEnd(text, stepForward(text, nextStart,
+                                                         ui::lineEnd(text, nextStart), across)));
         }
         a.cutEnd = cutAt(a.stop);
         if (a.stop < lineEnd) {
@@ -565,8 +666,8 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
             if (nextStart < size)
                 a.next = Arrangement::Next{
                     nextStart,
-                    clusterEnd(text,
-                               stepForward(text, nextStart, ui::lineEnd(text, nextStart), held)),
+                    nearClusterEnd(
+                        text, stepForward(text, nextStart, ui::lineEnd(text, nextStart), held)),
                     true,
                     {}};
             else if (lineEnd < size)
@@ -592,15 +693,25 @@ TextStretch::Arrangement TextStretch::arrange(qsizetype position) {
     if (lineEnd < size) {
         // The next line's piece under it, from the first place drawn past
         // `left`, and as far across.
+        // (Left out where that line is one too costly to measure.)
         const qsizetype nextStart = lineEnd + 1;
         const qsizetype nextEnd = ui::lineEnd(text, nextStart);
-        const qsizetype from =
-            afterSpace(text, widths().positionAt(text, nextStart, nextEnd, left), nextEnd, 1);
+        const std::optional<qsizetype> reached =
+            widths().boundedPositionAt(text, nextStart, nextEnd, left);
+        if (!reached)
+            return a;
+        const qsizetype from = afterSpace(text, *reached, nextEnd, 1);
         const qsizetype held = roomBetween(text, a.start, a.stop, kReach) + kMargin;
-        Arrangement::Next next{
-            from, clusterEnd(text, stepForward(text, from, nextEnd, held)), a.stop <= lineEnd, {}};
-        if (from > nextStart && from < nextEnd)
-            next.indent = widths().width(text, nextStart, from) - left;
+        Arrangement::Next next{from,
+                               nearClusterEnd(text, stepForward(text, from, nextEnd, held)),
+                               a.stop <= lineEnd,
+                               {}};
+        if (from > nextStart && from < nextEnd) {
+            const std::optional<qreal> before = widths().boundedWidth(text, nextStart, from);
+            if (!before)
+                return a;
+            next.indent = *before - left;
+        }
         a.next = next;
     }
     return a;
@@ -647,13 +758,20 @@ std::optional<qreal> TextStretch::documentWidth() {
     const qsizetype lineEnd = ui::lineEnd(text, std::max(m_start, m_lineStart));
     if (m_cutEnd || (m_cutStart && !m_indent) || (m_lineStart == 0 && lineEnd == text.size()))
         return widest;
-    const qreal line =
-        m_cutStart ? m_left + *m_indent + widths().width(text, m_start, lineEnd) + overhang(lineEnd)
-                   : widths().lineWidth(text, m_lineStart, lineEnd);
+    // A line too costly to measure (another script, right to left, many
+    // marks) counts as what the box holds of it.
+    const std::optional<qreal> line = m_cutStart
+                                          ? widths().boundedWidth(text, m_start, lineEnd)
+                                          : widths().boundedLineWidth(text, m_lineStart, lineEnd);
+    if (!line)
+        return widest;
+    const qreal lineWidth = m_cutStart ? m_left + *m_indent + *line + overhang(lineEnd) : *line;
+    const TextWidths& measure = widths(); // once: the box's font is copied to be compared
     const qreal others = m_widestLines.widestBut(
-        text, m_text.revision(), m_lineStart,
-        [&](qsizetype from, qsizetype to) { return widths().lineWidth(text, from, to); });
-    return std::max(widest, std::max(line, others) - m_left + margins);
+        text, m_text.revision(), m_lineStart, [&](qsizetype from, qsizetype to) {
+            return measure.boundedLineWidth(text, from, to).value_or(0);
+        });
+    return std::max(widest, std::max(lineWidth, others) - m_left + margins);
 }
 
 void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsizetype keep) {
@@ -731,19 +849,28 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
     if (a.next && a.next->indent)
         setIndent(nextAt - 1, *a.next->indent);
     // A piece that starts within its line runs the way its whole line does,
-    // which the line's first strong character decides, maybe before it.
+    // which the line's first strong character decides, maybe before it. (The
+    // box's first block keeps the direction it was given through the text put
+    // in over it: one given before goes.)
+    const auto setDirection = [&](int at, Qt::LayoutDirection way) {
+        QTextCursor block(document);
+        block.setPosition(at);
+        QTextBlockFormat format = block.blockFormat();
+        format.setLayoutDirection(way);
+        block.setBlockFormat(format);
+    };
+    if (m_directed)
+        setDirection(0, Qt::LayoutDirectionAuto);
+    m_directed = false;
     if (m_text.hasRightToLeft()) {
-        const auto setDirection = [&](int at, qsizetype from) {
-            QTextCursor block(document);
-            block.setPosition(at);
-            QTextBlockFormat format = block.blockFormat();
-            format.setLayoutDirection(lineDirection(from));
-            block.setBlockFormat(format);
+        const auto setDirectionOf = [&](int at, qsizetype from) {
+            setDirection(at, lineDirection(from));
+            m_directed = true;
         };
         if (a.cutStart)
-            setDirection(head, a.start); // also where no mark could be given
+            setDirectionOf(head, a.start); // also where no mark could be given
         if (a.next && a.next->start > 0 && m_text.at(a.next->start - 1) != u'\n')
-            setDirection(nextAt, a.next->start);
+            setDirectionOf(nextAt, a.next->start);
     }
     m_start = a.start;
     m_length = a.stop - a.start;
@@ -823,23 +950,54 @@ void TextStretch::follow() {
     // it did not hold next to it (a Backspace at a line's start), the box
     // brought it into view without the text around it: the view is brought
     // to the cursor again, as Qt's box brings it, from where it was.
-    const bool moved = size <= kWholeText ? m_linesChanged
-                                          : cursor < m_start || cursor > end() ||
-                                                (m_start > 0 && cursor == m_start) ||
-                                                (end() < size && cursor == end()) ||
-                                                cursorLineStart() != m_lineStart || m_linesChanged;
+    // (Also where the box's blocks were given a direction that the text it
+    // holds now no longer has.)
+    const bool moved = m_directed && !m_text.hasRightToLeft() ? true
+                       : fitsWhole()                          ? m_linesChanged
+                                     : cursor < m_start || cursor > end() ||
+                                           (m_start > 0 && cursor == m_start) ||
+                                           (end() < size && cursor == end()) ||
+                                           cursorLineStart() != m_lineStart || m_linesChanged;
     // Else too much in the box; the cursor so near a cut that the cut could
     // come into view; or the next line's piece maybe changed: the text in
     // view stays where it is.
-    const bool stale =
-        size <= kWholeText
-            ? !holdsWholeText()
-            : m_length > std::max(kWholeText, m_shownLength) ||
-                  (m_cutStart && roomBetween(text, m_start, cursor, kMargin) < kMargin) ||
-                  (m_cutEnd && roomBetween(text, cursor, end(), kMargin) < kMargin) ||
-                  (m_tail > 0 && m_changed);
+    // (Not where the cut is within a letter's run of marks, which the box
+    // is never given more of.)
+    const bool stale = fitsWhole()
+                           ? !holdsWholeText()
+                           : m_length > std::max(kWholeText, m_shownLength) ||
+                                 (m_cutStart && !(m_start < size && isMark(text.at(m_start))) &&
+                                  roomBetween(text, m_start, cursor, kMargin) < kMargin) ||
+                                 (m_cutEnd && !(end() < size && isMark(text.at(end()))) &&
+                                  roomBetween(text, cursor, end(), kMargin) < kMargin) ||
+                                 (m_tail > 0 && m_changed);
     if (moved || stale)
         show(anchor(), position(), moved ? Scroll::ToCursor : Scroll::Keep);
+}
+
+bool TextStretch::fitsWhole() const {
+    // Short, and no letter with more marks than the box is given.
+    if (m_text.size() > kWholeText)
+        return false;
+    if (m_fitsRevision != m_text.revision()) {
+        m_fitsRevision = m_text.revision();
+        m_fits = true;
+        qsizetype marks = 0;
+        for (qsizetype at = 0; at < m_text.size() && m_fits; ++at) {
+            marks = isMark(m_text.at(at)) ? marks + 1 : 0;
+            m_fits = marks <= kMarks;
+        }
+    }
+    return m_fits;
+}
+
+bool TextStretch::holdsLastLine() const {
+    const qsizetype held = m_nextLength >= 0 ? m_nextStart + m_nextLength : end();
+    return !m_closing && ui::lineEnd(m_text.buffer(), held) == m_text.size();
+}
+
+bool TextStretch::rightToLeftAtCursor() const {
+    return m_edit->textCursor().block().textDirection() == Qt::RightToLeft;
 }
 
 bool TextStretch::reachable(qsizetype position) const {

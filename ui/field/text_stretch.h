@@ -73,6 +73,10 @@ public:
     // An edit of the field's own (a paste, a cut, a deletion), undone as one.
     void replaceSelection(const QString& with);
     void replace(qsizetype start, qsizetype stop, const QString& with);
+    // Delete with nothing selected, of the character from the cursor to `stop`
+    // (a letter whose marks the box holds only some of): a run of them
+    // undoes as one step, as Qt's box's.
+    void deleteCharacter(qsizetype stop);
     // A screen reader's edit, of any range (clamped) and any line breaks:
     // the range goes as one step, the text comes in as typing, and the
     // cursor and anchor move only with the text around them.
@@ -90,6 +94,10 @@ public:
     // Whether the edit box can take the cursor to `position` by itself: within
     // the stretch, and not at an edge past which the text goes on.
     bool reachable(qsizetype position) const;
+    // Whether the last line the box holds (a piece of) is the text's last.
+    bool holdsLastLine() const;
+    // Whether the box's line with the cursor runs right to left.
+    bool rightToLeftAtCursor() const;
     // Takes where the box's cursor and anchor are into the text. The box's
     // signals call it; so does the box before it hands over a paste, which
     // it may do with its cursor moved but not yet told
@@ -187,6 +195,10 @@ private:
     void beginScope(FieldText::Edit source);
     void endScope();
     qsizetype end() const { return m_start + m_length; }
+    qsizetype snapped(qsizetype position) const;
+    // Whether the box is to hold the whole text: one it lays out within a
+    // frame, at every key and blink.
+    bool fitsWhole() const;
     // How long the stretch is in the box now, the box's own characters left out.
     qsizetype boxLength() const;
     QString boxText(qsizetype from, qsizetype length) const;
@@ -219,7 +231,17 @@ private:
     bool m_changed = false;        // the box changed the text since it was last given
     bool m_linesChanged = false;   // and put in or took out a line break
     bool m_viewKept = false;       // the cursor may be past the stretch, out of view
+    bool m_directed = false;       // the box's blocks were given the way their lines run
+    mutable bool m_fits = true;    // fitsWhole(), for the text of
+    mutable quint64 m_fitsRevision = ~quint64{0};
+    struct Snap {
+        quint64 revision = 0;
+        qsizetype from = -1;
+        qsizetype to = -1;
+    };
+    mutable Snap m_snap; // snapped(), last found
     std::optional<LinePlace> m_place;
+    std::optional<LinePlace> m_unmeasured; // too costly to measure from the line's start to here
     std::optional<TextWidths> m_widths;
     WidestLines m_widestLines;
     LineSlack m_slack;

@@ -25,6 +25,19 @@ namespace {
 // Qt's QTextEngine cuts a run of one script into items of at most
 // qtrules::itemLength() code units, and shapes (and kerns) each item by itself.
 
+// What a bounded measurement may give Qt's layout at most: code units in
+// all (a line laid out whole counting four times, as another script's
+// layout looks for fonts: 4 Ki units of CJK take Qt some 6 ms), and
+// combining marks in a row.
+constexpr qsizetype kBoundedLayout = 16384;
+constexpr qsizetype kWholeLineWeight = 4;
+constexpr qsizetype kBoundedMarks = 64;
+// And how far it walks along a line item by item (7 ns a unit of kerned
+// words, 20 of tabs; the sum of plain characters, 4 ns, has no bound of its
+// own), and looks ahead for the letter whose script a run takes.
+constexpr qsizetype kBoundedWalk = qsizetype{1} << 21;
+constexpr qsizetype kBoundedLookAhead = qsizetype{1} << 16;
+
 // A code unit's advance in 1/64 px, or what it is when it has none to add.
 constexpr std::int32_t kUnknown = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kComplex = -1;   // laid out by Qt with its item
@@ -173,6 +186,25 @@ struct TextWidthTables {
             layOut(layout, text, font);
         return layout;
     }
+    // What Qt's width of a line ending in `tail` adds to the x of its end,
+    // the last one kept: lines of a text often end alike.
+    std::int64_t tailOverhang(const QString& tail) {
+        if (tail != lastTail || lastTail.isEmpty()) {
+            const QTextLayout& layout = item(tail);
+            lastTailOverhang = std::llround(layout.lineAt(0).naturalTextWidth() * 64) -
+                               fixedX(layout, tail.size());
+            lastTail = tail;
+        }
+        return lastTailOverhang;
+    }
+    QString lastTail;
+    std::int64_t lastTailOverhang = 0;
+    // The widths of short lines by their text: its length and up to seven
+    // code units, three in the first number, four in the second.
+    using ShortLine = QPair<quint64, quint64>;
+    static constexpr qsizetype kShortLine = 7;
+    static constexpr qsizetype kShortLinesBound = 1 << 16;
+    QHash<ShortLine, std::int64_t> shortLines;
     static constexpr qsizetype kOtherPairsBound = 1 << 16;
 };
 
@@ -332,14 +364,19 @@ char32_t codePointAt(const TextBuffer& text, qsizetype position, qsizetype end) 
 // the run, and whether the last character was one that stands alone.
 class ItemWalk {
 public:
+    // Looks back from `from` no further than `lookBack` code units: where
+    // that does not tell, the walk's state is unknown().
     ItemWalk(TextWidthTables& tables, const TextBuffer& text, qsizetype lineStart,
-             qsizetype lineEnd, qsizetype from)
+             qsizetype lineEnd, qsizetype from,
+             qsizetype lookBack = std::numeric_limits<qsizetype>::max())
         : m_tables(tables)
         , m_text(text)
         , m_lineStart(lineStart)
-        , m_lineEnd(lineEnd) {
+        , m_lineEnd(lineEnd)
+        , m_lookBack(lookBack) {
         stateBefore(from);
     }
+    bool unknown() const { return m_unknown; }
 
     // Takes in the code unit at `position` (the next one after the last);
     // true when it starts an item.
@@ -385,6 +422,8 @@ private:
     bool m_lastBroke = false;
     int m_script = -1;
     qsizetype m_strongAt = -1;
+    qsizetype m_lookBack;
+    bool m_unknown = false;
 };
 
 void ItemWalk::stateBefore(qsizetype from) {
@@ -398,6 +437,10 @@ void ItemWalk::stateBefore(qsizetype from) {
     qsizetype runStart = -1;
     qsizetype firstLetter = -1;
     for (qsizetype j = from - 1; j >= m_lineStart; --j) {
+        if (from - j > m_lookBack) {
+            m_unknown = true;
+            break;
+        }
         char32_t c = m_text.at(j).unicode();
         if (QChar::isLowSurrogate(c) && j > m_lineStart && m_text.at(j - 1).isHighSurrogate()) {
             --j;
@@ -473,9 +516,11 @@ private:
 // The measuring itself, on one line; all in 1/64 px.
 class LineMeasure {
 public:
-    LineMeasure(TextWidthTables& tables, const TextBuffer& text, qsizetype from)
+    LineMeasure(TextWidthTables& tables, const TextBuffer& text, qsizetype from,
+                qsizetype budget = std::numeric_limits<qsizetype>::max())
         : m_tables(tables)
-        , m_text(text) {
+        , m_text(text)
+        , m_budget(budget) {
         LineFacts& known = tables.knownLine;
         if (known.revision != text.revision() || from < known.start || from > known.end)
             known = {text.revision(), lineStart(text, from), lineEnd(text, from), -1};
@@ -487,6 +532,9 @@ public:
     std::int64_t measure(qsizetype from, qsizetype to, Goal& goal);
     // The whole line's width, as Qt's QTextLine::naturalTextWidth.
     std::int64_t naturalWidth(qsizetype from, qsizetype to);
+    // Whether the measuring would have given Qt's layout more than its
+    // budget: what it returned then means nothing.
+    bool overBudget() const { return m_overBudget; }
 
 private:
     // Whether the line is one that Qt's layout takes whole (right-to-left
@@ -509,6 +557,17 @@ private:
     }
     qsizetype searchItem(const ItemLayout& layout, qsizetype from, qsizetype to, std::int64_t base,
                          std::int64_t target);
+    // Takes `length` code units from the budget for Qt's layout; false when
+    // they are more than what is left, or when they hold a cluster longer
+    // than Qt shapes quickly (each of its marks is placed against all those
+    // before it: some 12 µs a mark).
+    bool spend(qsizetype from, qsizetype length, qsizetype weight = 1);
+    // How far a walk may look back for where its item starts.
+    qsizetype lookBack() const {
+        return m_budget == std::numeric_limits<qsizetype>::max()
+                   ? std::numeric_limits<qsizetype>::max()
+                   : kBoundedWalk;
+    }
 
     TextWidthTables& m_tables;
     const TextBuffer& m_text;
@@ -518,7 +577,31 @@ private:
     qsizetype m_laterFrom = -1;
     qsizetype m_laterAt = -1;
     int m_laterScript = -1;
+    qsizetype m_budget;
+    bool m_overBudget = false;
 };
+
+bool LineMeasure::spend(qsizetype from, qsizetype length, qsizetype weight) {
+    if (m_budget == std::numeric_limits<qsizetype>::max())
+        return true;
+    if (m_overBudget || length > m_budget / weight) {
+        m_overBudget = true;
+        return false;
+    }
+    m_budget -= length * weight;
+    qsizetype marks = 0;
+    for (qsizetype i = from; i < from + length; ++i) {
+        const QChar::Category category = m_text.at(i).category();
+        const bool mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
+                          category == QChar::Mark_SpacingCombining;
+        marks = mark ? marks + 1 : 0;
+        if (marks > kBoundedMarks) {
+            m_overBudget = true;
+            return false;
+        }
+    }
+    return true;
+}
 
 bool LineMeasure::rightToLeftLine() {
     LineFacts& known = m_tables.knownLine;
@@ -564,6 +647,10 @@ bool LineMeasure::lookOverLine() {
 }
 
 std::int64_t LineMeasure::wholeLine(qsizetype from, qsizetype to, Goal& goal) {
+    if (!spend(m_lineStart, m_lineEnd - m_lineStart, kWholeLineWeight)) {
+        goal.found = to;
+        return 0;
+    }
     const QTextLayout& layout =
         m_tables.wholeLine(m_text.mid(m_lineStart, m_lineEnd - m_lineStart));
     const std::int64_t origin = fixedX(layout, from - m_lineStart);
@@ -618,13 +705,21 @@ int LineMeasure::laterScript(qsizetype from, qsizetype& letterAt) {
         m_laterFrom = from;
         m_laterAt = -1;
         m_laterScript = -1;
-        for (qsizetype j = from; j < m_lineEnd; ++j) {
+        // (A bounded measurement looks only so far ahead.)
+        const qsizetype ahead = m_budget == std::numeric_limits<qsizetype>::max()
+                                    ? m_lineEnd
+                                    : std::min(m_lineEnd, from + kBoundedLookAhead);
+        for (qsizetype j = from; j < ahead; ++j) {
             const int script = m_tables.runScript(codePointAt(m_text, j, m_lineEnd));
             if (script >= 0) {
                 m_laterAt = j;
                 m_laterScript = script;
                 break;
             }
+        }
+        if (m_laterAt < 0 && ahead < m_lineEnd) {
+            m_laterFrom = -1; // unknown, so not kept
+            m_overBudget = true;
         }
     }
     letterAt = m_laterAt;
@@ -648,18 +743,30 @@ qsizetype LineMeasure::searchItem(const ItemLayout& layout, qsizetype from, qsiz
 }
 
 std::int64_t LineMeasure::walk(qsizetype from, qsizetype to, Goal& goal) {
-    ItemWalk items(m_tables, m_text, m_lineStart, m_lineEnd, from);
+    ItemWalk items(m_tables, m_text, m_lineStart, m_lineEnd, from, lookBack());
+    if (items.unknown()) {
+        m_overBudget = true;
+        goal.found = to;
+        return 0;
+    }
     std::int64_t sum = 0;
     std::int64_t lineX = -1; // the x of `from` in its line, once a tab needs it
     qsizetype position = from;
     items.take(position);
     while (position < to) {
+        // A bounded measurement walks so far at most (some 20 ns a unit).
+        if (m_budget != std::numeric_limits<qsizetype>::max() && position - from > kBoundedWalk)
+            m_overBudget = true;
         // One item's part: [position, partEnd) of the item [itemStart, itemEnd).
         const qsizetype itemStart = items.itemStart();
         int script = items.script();
         qsizetype letterAt = items.letterAt();
-        if (script < 0)
+        if (script < 0 && !m_overBudget)
             script = laterScript(position, letterAt);
+        if (m_overBudget) {
+            goal.found = to;
+            return 0;
+        }
         // The item's script among those summed (a line with letters of any
         // other script is laid out whole).
         int scriptClass = 0;
@@ -727,8 +834,13 @@ std::int64_t LineMeasure::walk(qsizetype from, qsizetype to, Goal& goal) {
             // A tab reaches to the next tab stop from where it stands in its line.
             if (lineX < 0) {
                 Goal none{std::numeric_limits<std::int64_t>::max()};
-                lineX =
-                    from == m_lineStart ? 0 : LineMeasure(*this).measure(m_lineStart, from, none);
+                LineMeasure before(*this);
+                lineX = from == m_lineStart ? 0 : before.measure(m_lineStart, from, none);
+                if (before.overBudget()) {
+                    m_overBudget = true;
+                    goal.found = to;
+                    return 0;
+                }
             }
             const std::int64_t x = lineX + sum;
             const std::int64_t tab = (x / m_tables.tabStop + 1) * m_tables.tabStop - x;
@@ -738,6 +850,10 @@ std::int64_t LineMeasure::walk(qsizetype from, qsizetype to, Goal& goal) {
             }
             sum += tab;
         } else {
+            if (!spend(itemStart, itemEnd - itemStart)) {
+                goal.found = to;
+                return 0;
+            }
             const ItemLayout layout(m_tables, m_text, itemStart, itemEnd, letterAt, m_lineEnd);
             const std::int64_t start = layout.x(position);
             if (sum + layout.x(partEnd) - start >= goal.target) {
@@ -771,6 +887,8 @@ std::int64_t LineMeasure::measure(qsizetype from, qsizetype to, Goal& goal) {
 
 std::int64_t LineMeasure::naturalWidth(qsizetype from, qsizetype to) {
     if (rightToLeftLine()) {
+        if (!spend(m_lineStart, m_lineEnd - m_lineStart, kWholeLineWeight))
+            return 0;
         const QTextLayout& layout =
             m_tables.wholeLine(m_text.mid(m_lineStart, m_lineEnd - m_lineStart));
         return std::llround(layout.lineAt(0).naturalTextWidth() * 64);
@@ -784,7 +902,11 @@ std::int64_t LineMeasure::naturalWidth(qsizetype from, qsizetype to) {
     // taken from Qt's layout of the line's last characters, from the start
     // of their item when it is near (so that the item is Qt's own), in their
     // run's script.
-    const ItemWalk items(m_tables, m_text, m_lineStart, m_lineEnd, to);
+    const ItemWalk items(m_tables, m_text, m_lineStart, m_lineEnd, to, lookBack());
+    if (items.unknown()) {
+        m_overBudget = true;
+        return 0;
+    }
     const qsizetype tailStart =
         std::max(items.itemStart(), clusterStart(m_text, std::max(from, to - 16)));
     QString tail;
@@ -794,9 +916,7 @@ std::int64_t LineMeasure::naturalWidth(qsizetype from, qsizetype to) {
         tail += QChar(0xfffc);
     }
     tail += m_text.mid(tailStart, to - tailStart);
-    const QTextLayout& layout = m_tables.item(tail);
-    return end + std::llround(layout.lineAt(0).naturalTextWidth() * 64) -
-           fixedX(layout, tail.size());
+    return end + m_tables.tailOverhang(tail);
 }
 
 qreal TextWidths::width(const TextBuffer& text, qsizetype from, qsizetype to) const {
@@ -818,6 +938,72 @@ qsizetype TextWidths::positionAt(const TextBuffer& text, qsizetype from, qsizety
     Goal goal{toFixed(x)};
     LineMeasure(*m_tables, text, from).measure(from, to, goal);
     return goal.found;
+}
+
+std::optional<qreal> TextWidths::boundedWidth(const TextBuffer& text, qsizetype from,
+                                              qsizetype to) const {
+    if (from >= to)
+        return 0;
+    Goal goal{std::numeric_limits<std::int64_t>::max()};
+    LineMeasure line(*m_tables, text, from, kBoundedLayout);
+    const std::int64_t width = line.measure(from, to, goal);
+    return line.overBudget() ? std::nullopt : std::optional<qreal>(qreal(width) / 64);
+}
+
+std::optional<qreal> TextWidths::boundedLineWidth(const TextBuffer& text, qsizetype lineStart,
+                                                  qsizetype lineEnd) const {
+    // A short line's width is its text's: kept by its text, as a text of
+    // millions of short lines has few different ones.
+    const qsizetype length = lineEnd - lineStart;
+    std::optional<TextWidthTables::ShortLine> key;
+    const bool wholeLine = (lineStart == 0 || text.at(lineStart - 1) == u'\n') &&
+                           (lineEnd == text.size() || text.at(lineEnd) == u'\n');
+    if (wholeLine && length <= TextWidthTables::kShortLine) {
+        key.emplace(quint64(length) << 48, 0);
+        for (qsizetype i = 0; i < length; ++i) {
+            const quint64 unit = text.at(lineStart + i).unicode();
+            if (i < 3)
+                key->first |= unit << (16 * i);
+            else
+                key->second |= unit << (16 * (i - 3));
+        }
+        const auto found = m_tables->shortLines.constFind(*key);
+        if (found != m_tables->shortLines.constEnd())
+            return qreal(*found) / 64;
+    }
+    LineMeasure line(*m_tables, text, lineStart, kBoundedLayout);
+    const std::int64_t width = line.naturalWidth(lineStart, lineEnd);
+    if (line.overBudget())
+        return std::nullopt;
+    if (key) {
+        if (m_tables->shortLines.size() >= TextWidthTables::kShortLinesBound)
+            m_tables->shortLines.clear();
+        m_tables->shortLines.insert(*key, width);
+    }
+    return qreal(width) / 64;
+}
+
+std::optional<qsizetype> TextWidths::boundedPositionAt(const TextBuffer& text, qsizetype from,
+                                                       qsizetype to, qreal x) const {
+    if (from >= to)
+        return from;
+    Goal goal{toFixed(x)};
+    LineMeasure line(*m_tables, text, from, kBoundedLayout);
+    line.measure(from, to, goal);
+    return line.overBudget() ? std::nullopt : std::optional<qsizetype>(goal.found);
+}
+
+std::optional<qsizetype> TextWidths::boundedNearestTo(const TextBuffer& text, qsizetype from,
+                                                      qsizetype to, qreal x) const {
+    const std::optional<qsizetype> reached = boundedPositionAt(text, from, to, x);
+    if (!reached || *reached <= from)
+        return reached;
+    const qsizetype before = clusterStart(text, *reached - 1);
+    const std::optional<qreal> left = boundedWidth(text, from, before);
+    const std::optional<qreal> right = boundedWidth(text, from, *reached);
+    if (!left || !right)
+        return std::nullopt;
+    return *right >= x && x - *left <= *right - x ? before : *reached;
 }
 
 qsizetype TextWidths::nearestTo(const TextBuffer& text, qsizetype from, qsizetype to,

@@ -5,6 +5,7 @@
 #include <QFont>
 
 #include <memory>
+#include <optional>
 
 namespace ui {
 
@@ -64,6 +65,19 @@ public:
     // `from` (the left one of two as near): where Qt's box puts the cursor on
     // the next line for Page Down.
     qsizetype nearestTo(const TextBuffer& text, qsizetype from, qsizetype to, qreal x) const;
+
+    // The same, but giving Qt's layout no more than a bounded piece of text
+    // (16 Ki code units, no cluster of more than 64 marks): none where the
+    // answer would take more, as on a long line of another script, one
+    // with right-to-left text, or one of emoji, or a cluster of many marks.
+    // What is summed (Latin, Greek and Cyrillic) is measured in full.
+    std::optional<qreal> boundedWidth(const TextBuffer& text, qsizetype from, qsizetype to) const;
+    std::optional<qreal> boundedLineWidth(const TextBuffer& text, qsizetype lineStart,
+                                          qsizetype lineEnd) const;
+    std::optional<qsizetype> boundedPositionAt(const TextBuffer& text, qsizetype from, qsizetype to,
+                                               qreal x) const;
+    std::optional<qsizetype> boundedNearestTo(const TextBuffer& text, qsizetype from, qsizetype to,
+                                              qreal x) const;
 
 private:
     QFont m_font;

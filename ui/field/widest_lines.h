@@ -4,19 +4,22 @@
 
 #include <QtGlobal>
 
-#include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace ui {
 
 // How wide a text's widest lines are, for the field's edit box, which holds
 // only pieces of a long text but must scroll over its widest line as Qt's
-// box does. A long text is measured whole once; after that, while it changes
-// in one line only (the one being typed in, no line break put in or taken
-// out), the other lines' widths are kept and only that line is measured
-// again. Keeps the three widest lines, enough to leave one out and still
-// know the widest of the rest.
+// box does. A long text is measured whole once; after that, each change
+// told of (where, how much taken out, how much put in) costs the lines it
+// touched only: their widths are measured again, those of the others kept.
+// Keeps the 16 widest lines, and how wide at most any line left out is: as
+// long as a kept line other than the one asked about is at least that wide,
+// it is the widest; only when edits have taken out every such line is the
+// text measured whole again.
 class WidestLines {
 public:
     // The width of the line from..to, as Qt's box draws it.
@@ -26,6 +29,10 @@ public:
     // the text as of `revision`.
     qreal widestBut(const TextBuffer& text, quint64 revision, qsizetype except,
                     const Measure& measure);
+    // The text, now at `revision` (one on from the last change told of),
+    // had `removed` characters at `position` replaced by `added` others. A
+    // revision missed means the text is measured whole again.
+    void changed(qsizetype position, qsizetype removed, qsizetype added, quint64 revision);
     // The text, now at `revision`, changed within the line starting at
     // `lineStart` only, no line break put in or taken out, and grew by
     // `growth` characters (fewer than none for a removal).
@@ -34,16 +41,29 @@ public:
 private:
     struct Line {
         qsizetype start;
+        qsizetype end;
         qreal width;
+    };
+    // Where the text changed since it was last measured, in the text as it
+    // is now.
+    struct Span {
+        qsizetype from;
+        qsizetype to;
     };
 
     void measureAll(const TextBuffer& text, const Measure& measure);
+    void keep(const Line& line);
+    void record(qsizetype position, qsizetype removed, qsizetype added, quint64 revision);
+    std::optional<qreal> keptWidestBut(qsizetype except) const;
+
+    static constexpr std::size_t kKept = 16;
+    static constexpr std::size_t kSpans = 64;
 
     bool m_known = false;
     quint64 m_revision = 0;
-    qsizetype m_changed = -1; // the one line changed since, left out of m_widest
-    std::array<Line, 3> m_widest{};
-    std::size_t m_count = 0;
+    std::vector<Line> m_widest; // widest first
+    qreal m_floor = 0;          // no line not kept is wider
+    std::vector<Span> m_changed;
 };
 
 } // namespace ui

@@ -45,6 +45,9 @@ void actOn(QWidget* edit, QWidget* area, const std::function<QRect()>& cursor,
         if (kind.endsWith(QLatin1String("at"))) { // at a place of the area, not the cursor's
             kind.chop(2);
             at.setX(argument.toInt());
+        } else if (kind.endsWith(QLatin1String("below"))) { // at the area's bottom row
+            kind.chop(5);
+            at = QPoint(argument.toInt(), area->height() - 1);
         }
         if (kind == QLatin1String("click") || kind == QLatin1String("shiftclick")) {
             QTest::mouseClick(area, Qt::LeftButton,

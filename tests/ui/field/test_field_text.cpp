@@ -122,10 +122,12 @@ void TestFieldText::bufferKeepsTheText() {
         const qsizetype position = pick(expected.size());
         const qsizetype length =
             pick(std::min<qsizetype>(expected.size() - position, 9000 * (i % 3)));
-        const QString with(pick(i % 7 == 0 ? 20000 : 5), QChar(u'a' + i % 26));
+        // Now and then line breaks, which the buffer counts.
+        const QString with(pick(i % 7 == 0 ? 20000 : 5), QChar(i % 5 == 0 ? u'\n' : u'a' + i % 26));
         buffer.replace(position, length, with);
         expected.replace(position, length, with);
         QCOMPARE(buffer.size(), expected.size());
+        QCOMPARE(buffer.lineBreaks(), expected.count(u'\n'));
         const qsizetype probe = pick(expected.size());
         QCOMPARE(buffer.mid(probe, 50), expected.mid(probe, 50));
     }

@@ -41,9 +41,9 @@ namespace {
 
 // Far more than the edit box is given of a long text at a time, counted in
 // characters that take room: zero-width ones come along as many as there are,
-// and a run written right to left comes whole, up to 64 Ki a side.
+// and a run written right to left comes whole, up to 2 Ki a side.
 constexpr int kBoxLimit = 8192;
-constexpr int kRightToLeftLimit = 2 * 65536 + kBoxLimit;
+constexpr int kRightToLeftLimit = 2 * 2048 + kBoxLimit;
 
 // Whether the box holds no more than it is ever given.
 bool holdsAStretch(const NumberField& field) {
@@ -249,6 +249,17 @@ constexpr char kScrollRange[] =
     "pixels once that line has shrunk; the field scrolls over the whole text's widest line with "
     "the margins either side";
 
+// Where the field gives Qt's layout a bounded piece rather than all Qt's box
+// would lay out: the field draws that piece, not what Qt draws of the whole.
+constexpr char kLongCluster[] =
+    "a letter with more than 64 combining marks goes to the box cut after 64 of them (Qt shapes "
+    "each mark against those before it: 64 Ki of them take it seconds), and the line is not "
+    "measured across it: the piece ends at the cut, and is drawn from a whole pixel";
+constexpr char kLongRightToLeftRun[] =
+    "a run written right to left goes to the box only 2 Ki code units either side of the cursor "
+    "(Qt lays the run out again at every key and blink): a longer run's piece is reversed alone, "
+    "so its words are drawn where they lie in that piece";
+
 // Each by the first divergence it meets; where a row meets more, they follow
 // in its comment (TRACE=1 writes the pictures of every step that differs).
 const KnownOpen kPicturesOpen[] = {
@@ -257,6 +268,14 @@ const KnownOpen kPicturesOpen[] = {
     {"keysWorkAsOnTheWholeText", "runs of every kind", kScrollRange},
     // From key 5 (Backspace shrank the widest line, then Shift+End).
     {"keysWorkAsOnTheWholeText", "long lines of words", kScrollRange},
+    {"keysWorkAsOnTheWholeText", "letters with thousands of marks", kLongCluster},
+    {"keysWorkAsOnTheWholeText", "a long run written right to left", kLongRightToLeftRun},
+    // From the start (the view, which Qt's box scrolls over the whole line).
+    {"actionsWorkAsOnTheWholeText", "a character of thousands of marks", kLongCluster},
+    {"actionsWorkAsOnTheWholeText", "a short text with a letter of thousands of marks",
+     kLongCluster},
+    // From key 1 (Ctrl+Left into the Hebrew, 62,500 code units of it).
+    {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kLongRightToLeftRun},
 };
 
 // Under the system's slight hinting only: glyphs at fractions of a pixel.
@@ -266,6 +285,7 @@ constexpr char kRightToLeftFraction[] =
     "glyphs are a fraction of a pixel apart from Qt's";
 const KnownOpen kPicturesOpenWithSlightHinting[] = {
     {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kRightToLeftFraction},
+    {"actionsWorkAsOnTheWholeText", "a right-to-left text typed over", kRightToLeftFraction},
 };
 
 // Why this row is known to differ, by `list`, or nullptr.
@@ -377,6 +397,20 @@ void TestLongText::keysWorkAsOnTheWholeText_data() {
         << quint64{7};
     QTest::newRow("zero-width spaces between digits")
         << (u'1' + QString(3000, QChar(0x200B)) + QStringLiteral("2 ")).repeated(6) << quint64{8};
+    // What the box is given a bounded piece of: letters with thousands of
+    // marks, a long run written right to left, lines of emoji.
+    QTest::newRow("letters with thousands of marks")
+        << (QStringLiteral("12 5") + QString(3000, QChar(0x0301)) + QStringLiteral(" 7-8\n"))
+               .repeated(4)
+        << quint64{8009}; // a cut that leaves the cursor within a letter among its keys
+    QTest::newRow("a long run written right to left")
+        << QStringLiteral("12 ") + QStringLiteral("\u05E9\u05DC\u05D5\u05DD ").repeated(3000) +
+               QStringLiteral("34 56")
+        << quint64{310}; // Left and Right over a selection past the stretch among its keys
+    QTest::newRow("a line of emoji")
+        << QStringLiteral("\U0001F469\u200D\U0001F469\u200D\U0001F467 \U0001F44D\U0001F3FD ")
+               .repeated(1500)
+        << quint64{11};
 }
 
 void TestLongText::keysWorkAsOnTheWholeText() {
@@ -475,6 +509,10 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
         << word << 6000 << "dclick:-10 | t:5 | Ctrl+Z";
     QTest::newRow("a triple click takes the line, then a cut")
         << lines << 6002 << "tclick:-4 | Ctrl+X | Ctrl+Z";
+    QTest::newRow("a click below a line")
+        << word << 6000 << "clickbelow:10 | t:5 | Ctrl+Z | clickbelow:40";
+    QTest::newRow("a Shift+click after a double click on a long word")
+        << word << 6000 << "dclick:-10 | shiftclickat:50 | Ctrl+C | t:5";
     QTest::newRow("a middle click pastes the primary selection")
         << word << 6000 << "primary:42 | middle:-30 | t:1 | Ctrl+Z | middle:-10";
 
@@ -538,12 +576,18 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
         << word << 100 << "reader:6005,6000,77 | Ctrl+Z | Ctrl+Z | reader:2,1,- | Ctrl+Z";
     QTest::newRow("a screen reader's replace around the cursor, held whole")
         << QStringLiteral("5-5 5 12") << 4 << "Shift+Left | reader:5,2,9\n8 | Ctrl+Z | Ctrl+Z";
-    // A character of 3,001 code units: the stretch never cuts it.
+    // A character of 3,001 code units: the box holds a piece of it, but the
+    // keys take the whole of it, as Qt's box does.
     const QString marked =
         QString(50000, u'1') + u'5' + QString(3000, QChar(0x0301)) + u'7' + QString(46999, u'1');
     QTest::newRow("a character of thousands of marks")
         << marked << 50000
         << "Right | t:9 | Ctrl+Z | Left | Del | Ctrl+Z | Right | Right | Left | Backspace";
+    // Short, but too costly for the box to hold whole: a piece of it.
+    QTest::newRow("a short text with a letter of thousands of marks")
+        << QStringLiteral("12 5") + QString(3000, QChar(0x0301)) + QStringLiteral("7 34") << 0
+        << "Right | Right | Right | Right | Right | Left | Del | Ctrl+Z | End | Left | Left | "
+           "Backspace | Ctrl+Z | Ctrl+A | t:6";
     // A line that starts in Latin and goes on in Hebrew runs left to right
     // throughout, also where the stretch starts in the Hebrew.
     const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD ");
@@ -551,6 +595,10 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
     QTest::newRow("Latin then Hebrew on one line")
         << latinThenHebrew << int(latinThenHebrew.size())
         << "Ctrl+Left | Ctrl+Left | Ctrl+Left | Ctrl+Shift+Left | Left | Right | Ctrl+Right";
+    // Typed over, a text written right to left gives way to one written left
+    // to right: the arrows go the way the text held now runs.
+    QTest::newRow("a right-to-left text typed over")
+        << hebrew.repeated(3000) << 6000 << "Ctrl+A | t:5 | t:6 | Left | Left | Right | t:7";
     // Keys in a stretch that are off the box's list (Insert, Ctrl+U) or on
     // it in a form of their own (Shift+Backspace, Shift+Delete as cut): the
     // same comes of them as in Qt's box. (Ctrl+Up and Ctrl+Down step the

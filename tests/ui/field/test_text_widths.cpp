@@ -89,6 +89,9 @@ private slots:
     void matchesQtsLayout();
     void tablesBoundedOverManyCharacters();
     void measuredAnewAfterAnEdit();
+    void shortLinesKeptByTheirText();
+    void boundedOnlyWhereQtsLayoutIsShort_data();
+    void boundedOnlyWhereQtsLayoutIsShort();
 
 private:
     void checkLine(const TextWidths& widths, const TextBuffer& text, qsizetype start, qsizetype end,
@@ -344,6 +347,79 @@ void TestTextWidths::measuredAnewAfterAnEdit() {
     check();
     text.replace(3000, 1, u"");
     check();
+}
+
+void TestTextWidths::shortLinesKeptByTheirText() {
+    // Short lines alike are measured once; each is Qt's width of its own
+    // text, also where the same text stands as a part of a longer line.
+    const QString whole = QStringLiteral("AV\nAf\nAV\nf\n1\n\nAVAVAVA\nAVAiiii\n12345678\nxAV\nAV");
+    const TextBuffer text(whole);
+    const TextWidths widths(fieldFont());
+    for (int round = 0; round < 2; ++round) {
+        qsizetype start = 0;
+        for (const QString& line : whole.split(u'\n')) {
+            const qsizetype end = start + line.size();
+            const Reference reference(line);
+            QCOMPARE(widths.boundedLineWidth(text, start, end).value_or(-1),
+                     reference.layout.lineAt(0).naturalTextWidth());
+            start = end + 1;
+        }
+    }
+}
+
+void TestTextWidths::boundedOnlyWhereQtsLayoutIsShort_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("known"); // whether the bounded measures answer
+    // and whether the line's width is known too, which looks back from its
+    // end for where Qt's item there starts
+    QTest::addColumn<bool>("wholeKnown");
+
+    QTest::newRow("a long line of digits") << repeated(u"123 45-6 ", 1 << 20) << true << true;
+    QTest::newRow("digits, longer than is looked back over for an item")
+        << repeated(u"123 45-6 ", 3 << 20) << true << false;
+    QTest::newRow("kerned words, longer than is walked")
+        << repeated(u"AVATAR Привет Tw-yo ", 3 << 20) << false << false;
+    QTest::newRow("kerned words") << repeated(u"AVATAR Привет Tw-yo ", 1 << 20) << true << true;
+    QTest::newRow("a short line of CJK") << repeated(u"漢字かな", 1000) << true << true;
+    QTest::newRow("a long line of CJK") << repeated(u"漢字かな", 100000) << false << false;
+    QTest::newRow("a long line of Arabic") << repeated(u"مرحبا بالعالم ", 100000) << false << false;
+    QTest::newRow("a long line of emoji")
+        << repeated(u"👩‍👩‍👧‍👦 👍🏽 ", 100000) << false << false;
+    QTest::newRow("a letter with 60 marks")
+        << u'5' + QString(60, QChar(0x301)) + u'7' << true << true;
+    QTest::newRow("a letter with 3,000 marks")
+        << u'5' + QString(3000, QChar(0x301)) + u'7' << false << false;
+    QTest::newRow("zero-width spaces now and then")
+        << repeated(u"12 \u200b34 ", 30000) << false << false; // an item of Qt's every 8 units
+    QTest::newRow("a few zero-width spaces") << repeated(u"12 \u200b34 ", 3000) << true << true;
+}
+
+void TestTextWidths::boundedOnlyWhereQtsLayoutIsShort() {
+    // Where the bounded measures answer, it is the answer; where they do not,
+    // the line would give Qt's layout more than a bounded piece.
+    QFETCH(QString, line);
+    QFETCH(bool, known);
+    QFETCH(bool, wholeKnown);
+    const TextBuffer text(line);
+    const TextWidths widths(fieldFont());
+    const qsizetype end = line.size();
+    const std::optional<qreal> width = widths.boundedWidth(text, 0, end);
+    const std::optional<qreal> natural = widths.boundedLineWidth(text, 0, end);
+    // (A place near the start needs only the start of a line not laid out
+    // whole; one past the end, all of it.)
+    const std::optional<qsizetype> place = widths.boundedPositionAt(text, 0, end, 300);
+    QCOMPARE(width.has_value(), known);
+    QCOMPARE(natural.has_value(), wholeKnown);
+    QCOMPARE(widths.boundedPositionAt(text, 0, end, 1e9).has_value(), known);
+    if (!known)
+        return;
+    QVERIFY(place.has_value());
+    QCOMPARE(*width, widths.width(text, 0, end));
+    if (natural)
+        QCOMPARE(*natural, widths.lineWidth(text, 0, end));
+    QCOMPARE(*place, widths.positionAt(text, 0, end, 300));
+    QCOMPARE(widths.boundedNearestTo(text, 0, end, 300).value_or(-1),
+             widths.nearestTo(text, 0, end, 300));
 }
 
 QTEST_MAIN(TestTextWidths)

@@ -40,6 +40,9 @@ class TestWidestLines : public QObject {
 private slots:
     void keptThroughEditsInOneLine_data();
     void keptThroughEditsInOneLine();
+    void keptThroughEditsOfLines_data();
+    void keptThroughEditsOfLines();
+    void foundAgainWhenEveryKeptLineIsEditedAway();
 };
 
 void TestWidestLines::keptThroughEditsInOneLine_data() {
@@ -100,6 +103,73 @@ void TestWidestLines::keptThroughEditsInOneLine() {
         ++revision;
         QCOMPARE(widest.widestBut(buffer, revision, -1, measure), widestBut(buffer, -1));
     }
+}
+
+void TestWidestLines::keptThroughEditsOfLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<quint64>("seed");
+
+    // More lines than are kept, of one width: the widest edited away and
+    // back, lines joined and split (an undo of a Delete that joined two).
+    QTest::newRow("many lines of one width") << QStringLiteral("1\n").repeated(200) << quint64{1};
+    QTest::newRow("lines of every width")
+        << QStringLiteral("ab\nWa\nabc\n\nWWa\nb\nWWWWWW\n").repeated(12) << quint64{2};
+    // More wide lines than are kept, edited narrower one by one.
+    QTest::newRow("many wide lines")
+        << QStringLiteral("WWWWWWWW\n").repeated(20) + u'a' << quint64{4};
+    QTest::newRow("a few lines") << QStringLiteral("aW\nWWW\na") << quint64{3};
+}
+
+void TestWidestLines::keptThroughEditsOfLines() {
+    // Edits anywhere, putting in and taking out line breaks and runs of
+    // lines, each told of as it is made, several between two questions.
+    QFETCH(QString, text);
+    QFETCH(quint64, seed);
+    TextBuffer buffer(text);
+    WidestLines widest;
+    quint64 revision = 0;
+    const WidestLines::Measure measure = [&](qsizetype from, qsizetype to) {
+        return widthOf(buffer, from, to);
+    };
+    std::mt19937_64 random(seed);
+    const auto pick = [&](qsizetype from, qsizetype to) {
+        return std::uniform_int_distribution<qsizetype>(from, to)(random);
+    };
+    const QString pieces[] = {QStringLiteral("\n"), QStringLiteral("W"), QStringLiteral("aa\nWWWW"),
+                              QStringLiteral("WWWWWWWW\nW\n"), QStringLiteral("a")};
+    QCOMPARE(widest.widestBut(buffer, revision, -1, measure), widestBut(buffer, -1));
+    for (int round = 0; round < 300; ++round) {
+        for (qsizetype edit = pick(1, 3); edit > 0; --edit) {
+            const qsizetype at = pick(0, buffer.size());
+            const qsizetype removed =
+                pick(0, 1) == 0 ? pick(0, std::min<qsizetype>(12, buffer.size() - at)) : 0;
+            const QString& added = removed > 0 && pick(0, 1) == 0 ? QString() : pieces[pick(0, 4)];
+            buffer.replace(at, removed, added);
+            widest.changed(at, removed, added.size(), ++revision);
+        }
+        const qsizetype except = ui::lineStart(buffer, pick(0, buffer.size()));
+        QCOMPARE(widest.widestBut(buffer, revision, except, measure), widestBut(buffer, except));
+    }
+}
+
+void TestWidestLines::foundAgainWhenEveryKeptLineIsEditedAway() {
+    // Twenty lines as wide as each other: some are kept, the rest not. Each
+    // kept one made narrower, the widest is one of the rest.
+    TextBuffer buffer(QStringLiteral("WWWW\n").repeated(20));
+    WidestLines widest;
+    quint64 revision = 0;
+    const WidestLines::Measure measure = [&](qsizetype from, qsizetype to) {
+        return widthOf(buffer, from, to);
+    };
+    QCOMPARE(widest.widestBut(buffer, revision, -1, measure), 12.0);
+    for (qsizetype line = 0; line < 19; ++line) {
+        buffer.replace(line * 4, 1, {}); // each line now one W shorter
+        widest.changed(line * 4, 1, 0, ++revision);
+        QCOMPARE(widest.widestBut(buffer, revision, -1, measure), 12.0);
+    }
+    buffer.replace(19 * 4, 1, {});
+    widest.changed(19 * 4, 1, 0, ++revision);
+    QCOMPARE(widest.widestBut(buffer, revision, -1, measure), 9.0);
 }
 
 QTEST_MAIN(TestWidestLines)
