@@ -12,6 +12,13 @@
 #include <cstdio>
 #include <ctime>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define FIVECHARTS_CALLGRIND_DUMP(name) CALLGRIND_DUMP_STATS_AT(name)
+#else
+#define FIVECHARTS_CALLGRIND_DUMP(name)
+#endif
+
 namespace bench {
 
 namespace {
@@ -40,6 +47,7 @@ public:
         }
         m_seen = true;
         const std::int64_t at = realtimeNanoseconds();
+        FIVECHARTS_CALLGRIND_DUMP("first paint");
         // After the paint and its flush, which run on from here.
         QTimer::singleShot(0, qApp, [at] {
             std::printf("first_paint_ns=%lld vmhwm_kb=%ld\n", static_cast<long long>(at),
