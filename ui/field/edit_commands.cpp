@@ -20,6 +20,12 @@ namespace ui {
 
 namespace {
 
+bool isMark(QChar c) {
+    const QChar::Category category = c.category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
+           category == QChar::Mark_SpacingCombining;
+}
+
 struct Motion {
     QKeySequence::StandardKey key;
     qsizetype (*target)(const TextBuffer& text, qsizetype position);
@@ -379,6 +385,39 @@ void EditCommands::pressed(QPlainTextEdit& edit, QPoint at) {
         position >= std::min(m_stretch.anchor(), m_stretch.position()) &&
         position <= std::max(m_stretch.anchor(), m_stretch.position()))
         edit.setTextCursor(cursor);
+}
+
+std::optional<qsizetype> EditCommands::pastLetter(QPlainTextEdit& edit, QPoint at) {
+    const TextBuffer& text = m_stretch.text().buffer();
+    const qsizetype end = m_stretch.stretchStart() + m_stretch.stretchLength();
+    if (end >= text.size() || !isMark(text.at(end)) ||
+        edit.cursorForPosition(at).position() != m_stretch.boxPosition(end))
+        return std::nullopt;
+    // The marks the box is not given take no room: past them, the line goes
+    // on from where the box draws its piece's end. (Not past more of them
+    // than a stretch reaches.)
+    constexpr qsizetype reach = qsizetype{1} << 16;
+    qsizetype letterEnd = end;
+    while (letterEnd < text.size() && isMark(text.at(letterEnd)))
+        if (++letterEnd - end > reach)
+            return std::nullopt;
+    QTextCursor pieceEnd(edit.document());
+    pieceEnd.setPosition(m_stretch.boxPosition(end));
+    const qreal x = at.x() - edit.cursorRect(pieceEnd).left();
+    const qsizetype lineStop = std::min(lineEnd(text, letterEnd), letterEnd + 2 * reach);
+    return textWidths().boundedNearestTo(text, letterEnd, lineStop, std::max<qreal>(0, x));
+}
+
+bool EditCommands::pressedPastLetter(QPlainTextEdit& edit, const QMouseEvent* event) {
+    const std::optional<qsizetype> at = pastLetter(edit, event->position().toPoint());
+    if (!at)
+        return false;
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    m_wordwise = m_wordwise && shift;
+    m_stretch.select(shift ? m_stretch.anchor() : *at, *at);
+    if (shift && m_stretch.anchor() != m_stretch.position())
+        offerAsPrimary(m_stretch.selectedText());
+    return true;
 }
 
 void EditCommands::afterPress(bool belowLastLine, bool shift) {

@@ -6,7 +6,9 @@
 #include "ui/field/field_paste.h"
 #include "ui/field/text_stretch.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -81,6 +83,11 @@ void FieldBox::mousePressEvent(QMouseEvent* event) {
     }
     const bool plain =
         event->button() == Qt::LeftButton && !event->modifiers().testFlag(Qt::ShiftModifier);
+    // Past a letter whose marks the box holds only some of.
+    if (event->button() == Qt::LeftButton && m_commands->pressedPastLetter(*this, event)) {
+        event->accept();
+        return;
+    }
     if (plain)
         m_commands->pressed(*this, event->position().toPoint());
     QPlainTextEdit::mousePressEvent(event);
@@ -91,6 +98,21 @@ void FieldBox::mousePressEvent(QMouseEvent* event) {
             event->position().y() >
                 blockBoundingGeometry(document()->lastBlock()).translated(contentOffset()).bottom(),
             event->modifiers().testFlag(Qt::ShiftModifier));
+}
+
+void FieldBox::mouseReleaseEvent(QMouseEvent* event) {
+    // The middle button pastes where it is let go, as in Qt's box; past a
+    // letter whose marks the box holds only some of, there on the whole line.
+    if (event->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        if (const auto at = m_commands->pastLetter(*this, event->position().toPoint())) {
+            m_stretch->select(*at, *at);
+            m_paste->start(QClipboard::Selection);
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::mouseReleaseEvent(event);
 }
 
 void FieldBox::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -274,6 +274,8 @@ const KnownOpen kPicturesOpen[] = {
     {"actionsWorkAsOnTheWholeText", "a character of thousands of marks", kLongCluster},
     {"actionsWorkAsOnTheWholeText", "a short text with a letter of thousands of marks",
      kLongCluster},
+    {"actionsWorkAsOnTheWholeText", "clicks past a letter of more marks than the box holds",
+     kLongCluster},
     // From key 1 (Ctrl+Left into the Hebrew, 62,500 code units of it).
     {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kLongRightToLeftRun},
 };
@@ -588,6 +590,12 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
         << QStringLiteral("12 5") + QString(3000, QChar(0x0301)) + QStringLiteral("7 34") << 0
         << "Right | Right | Right | Right | Right | Left | Del | Ctrl+Z | End | Left | Left | "
            "Backspace | Ctrl+Z | Ctrl+A | t:6";
+    // The box holds only the letter's first marks while the cursor is before
+    // it, not the digits Qt's box draws after it: clicks there go to them.
+    QTest::newRow("clicks past a letter of more marks than the box holds")
+        << QStringLiteral("5") + QString(1500, QChar(0x0301)) + QStringLiteral("1234 56") << 0
+        << "click:23 | t:7 | Ctrl+Home | primary:42 | middle:20 | Ctrl+Z | Ctrl+Home | "
+           "shiftclick:30 | Ctrl+C";
     // A line that starts in Latin and goes on in Hebrew runs left to right
     // throughout, also where the stretch starts in the Hebrew.
     const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD ");
