@@ -7,12 +7,14 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStyleHints>
+#include <QTextBlock>
 
 #include <algorithm>
 
@@ -387,29 +389,88 @@ void EditCommands::pressed(QPlainTextEdit& edit, QPoint at) {
         edit.setTextCursor(cursor);
 }
 
-std::optional<qsizetype> EditCommands::pastLetter(QPlainTextEdit& edit, QPoint at) {
+std::optional<qsizetype> EditCommands::onCutLetter(QPlainTextEdit& edit, QPoint at) {
     const TextBuffer& text = m_stretch.text().buffer();
-    const qsizetype end = m_stretch.stretchStart() + m_stretch.stretchLength();
-    if (end >= text.size() || !isMark(text.at(end)) ||
-        edit.cursorForPosition(at).position() != m_stretch.boxPosition(end))
-        return std::nullopt;
-    // The marks the box is not given take no room: past them, the line goes
-    // on from where the box draws its piece's end. (Not past more of them
-    // than a stretch reaches.)
+    const qsizetype start = m_stretch.stretchStart();
+    const qsizetype end = start + m_stretch.stretchLength();
+    const int hit = edit.cursorForPosition(at).position();
+    if (hit > m_stretch.boxPosition(end))
+        return std::nullopt; // in the next line's piece
+    const qsizetype hitText = m_stretch.textPosition(hit);
+    // The run of marks around `cut`, where the box's piece cuts it, not past
+    // a stretch's reach either way; where the box put the press on it (or
+    // before the piece, on its line), the letter they are on is the press's.
     constexpr qsizetype reach = qsizetype{1} << 16;
-    qsizetype letterEnd = end;
-    while (letterEnd < text.size() && isMark(text.at(letterEnd)))
-        if (++letterEnd - end > reach)
-            return std::nullopt;
-    QTextCursor pieceEnd(edit.document());
-    pieceEnd.setPosition(m_stretch.boxPosition(end));
-    const qreal x = at.x() - edit.cursorRect(pieceEnd).left();
-    const qsizetype lineStop = std::min(lineEnd(text, letterEnd), letterEnd + 2 * reach);
-    return textWidths().boundedNearestTo(text, letterEnd, lineStop, std::max<qreal>(0, x));
+    qsizetype cut = -1;
+    qsizetype base = 0;
+    qsizetype letterEnd = 0;
+    for (const qsizetype edge : {end, start}) {
+        if (edge == 0 || edge >= text.size() || !isMark(text.at(edge)) ||
+            edit.document()->findBlock(hit) !=
+                edit.document()->findBlock(m_stretch.boxPosition(edge)))
+            continue;
+        letterEnd = edge;
+        while (letterEnd < text.size() && isMark(text.at(letterEnd)))
+            if (++letterEnd - edge > reach)
+                return std::nullopt;
+        base = edge;
+        while (base > 0 && isMark(text.at(base - 1)))
+            if (edge - --base > reach)
+                return std::nullopt;
+        if (hitText >= base && (hitText < letterEnd || letterEnd > end)) {
+            cut = edge;
+            break;
+        }
+    }
+    if (cut < 0)
+        return std::nullopt;
+    qsizetype letterStart = base;
+    if (letterStart > 0 && text.at(letterStart - 1) != u'\n')
+        letterStart -= letterStart > 1 && text.at(letterStart - 1).isLowSurrogate() &&
+                               text.at(letterStart - 2).isHighSurrogate()
+                           ? 2
+                           : 1;
+    // The marks take no room: where the box draws the cut, Qt's box draws
+    // the letter's end.
+    QTextCursor drawn(edit.document());
+    drawn.setPosition(m_stretch.boxPosition(cut));
+    const qreal x = at.x() - edit.cursorRect(drawn).left();
+    const TextWidths& widths = textWidths();
+    if (x >= 0) {
+        if (letterEnd <= end)
+            return letterEnd;
+        // On to the line's end, or to the next letter of more marks than are
+        // measured, which no press this near the cut reaches past.
+        qsizetype lineStop = letterEnd;
+        for (qsizetype marks = 0; lineStop < text.size() && text.at(lineStop) != u'\n' &&
+                                  lineStop - letterEnd < 2048;
+             ++lineStop) {
+            marks = isMark(text.at(lineStop)) ? marks + 1 : 0;
+            if (marks > 64) {
+                lineStop -= marks;
+                break;
+            }
+        }
+        return widths.boundedNearestTo(text, letterEnd, lineStop, x);
+    }
+    const qreal letter =
+        QFontMetricsF(m_stretch.font()).horizontalAdvance(text.mid(letterStart, base - letterStart));
+    if (x >= -letter / 2)
+        return letterEnd;
+    if (x >= -letter || letterStart >= start)
+        return letterStart;
+    // Left of the letter, on what comes before it in its line.
+    qsizetype from = letterStart;
+    while (from > 0 && text.at(from - 1) != u'\n' && letterStart - from < 2048)
+        --from;
+    const std::optional<qreal> before = widths.boundedWidth(text, from, letterStart);
+    if (!before)
+        return std::nullopt;
+    return widths.boundedNearestTo(text, from, letterStart, std::max<qreal>(0, *before + letter + x));
 }
 
-bool EditCommands::pressedPastLetter(QPlainTextEdit& edit, const QMouseEvent* event) {
-    const std::optional<qsizetype> at = pastLetter(edit, event->position().toPoint());
+bool EditCommands::pressedOnCutLetter(QPlainTextEdit& edit, const QMouseEvent* event) {
+    const std::optional<qsizetype> at = onCutLetter(edit, event->position().toPoint());
     if (!at)
         return false;
     const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);

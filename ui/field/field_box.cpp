@@ -84,7 +84,7 @@ void FieldBox::mousePressEvent(QMouseEvent* event) {
     const bool plain =
         event->button() == Qt::LeftButton && !event->modifiers().testFlag(Qt::ShiftModifier);
     // Past a letter whose marks the box holds only some of.
-    if (event->button() == Qt::LeftButton && m_commands->pressedPastLetter(*this, event)) {
+    if (event->button() == Qt::LeftButton && m_commands->pressedOnCutLetter(*this, event)) {
         event->accept();
         return;
     }
@@ -105,7 +105,7 @@ void FieldBox::mouseReleaseEvent(QMouseEvent* event) {
     // letter whose marks the box holds only some of, there on the whole line.
     if (event->button() == Qt::MiddleButton && !isReadOnly() &&
         QGuiApplication::clipboard()->supportsSelection()) {
-        if (const auto at = m_commands->pastLetter(*this, event->position().toPoint())) {
+        if (const auto at = m_commands->onCutLetter(*this, event->position().toPoint())) {
             m_stretch->select(*at, *at);
             m_paste->start(QClipboard::Selection);
             event->accept();

@@ -591,11 +591,13 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
         << "Right | Right | Right | Right | Right | Left | Del | Ctrl+Z | End | Left | Left | "
            "Backspace | Ctrl+Z | Ctrl+A | t:6";
     // The box holds only the letter's first marks while the cursor is before
-    // it, not the digits Qt's box draws after it: clicks there go to them.
+    // it, not the digits Qt's box draws after it, and only its last marks
+    // while the cursor is after it: clicks past either go where Qt's box
+    // puts them.
     QTest::newRow("clicks past a letter of more marks than the box holds")
-        << QStringLiteral("5") + QString(1500, QChar(0x0301)) + QStringLiteral("1234 56") << 0
-        << "click:23 | t:7 | Ctrl+Home | primary:42 | middle:20 | Ctrl+Z | Ctrl+Home | "
-           "shiftclick:30 | Ctrl+C";
+        << QStringLiteral("12 5") + QString(1500, QChar(0x0301)) + QStringLiteral("1234 56") << 0
+        << "click:43 | click:-35 | click:43 | t:7 | Ctrl+Home | primary:42 | middle:43 | Ctrl+Z | "
+           "middle:-35 | Ctrl+Z | Ctrl+Home | shiftclick:43 | Ctrl+C";
     // A line that starts in Latin and goes on in Hebrew runs left to right
     // throughout, also where the stretch starts in the Hebrew.
     const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD ");
