@@ -377,16 +377,18 @@ void EditCommands::selectLine(qsizetype position) {
     m_stretch.select(lineStart(text, position), std::min(lineEnd(text, position) + 1, text.size()));
 }
 
-void EditCommands::pressed(QPlainTextEdit& edit, QPoint at) {
+bool EditCommands::pressed(QPlainTextEdit& edit, QPoint at) {
     // A press in the selection would start a drag, which the field refuses:
-    // it puts the cursor there instead. The box's cursor is only moved here,
-    // and the text's follows it.
+    // it puts the cursor there instead, as Qt's box does when no drag came.
+    // The box's cursor is only moved here, and the text's follows it.
     const QTextCursor cursor = edit.cursorForPosition(at);
     const qsizetype position = m_stretch.textPosition(cursor.position());
-    if (m_stretch.anchor() != m_stretch.position() &&
-        position >= std::min(m_stretch.anchor(), m_stretch.position()) &&
-        position <= std::max(m_stretch.anchor(), m_stretch.position()))
-        edit.setTextCursor(cursor);
+    if (m_stretch.anchor() == m_stretch.position() ||
+        position < std::min(m_stretch.anchor(), m_stretch.position()) ||
+        position > std::max(m_stretch.anchor(), m_stretch.position()))
+        return false;
+    edit.setTextCursor(cursor);
+    return true;
 }
 
 std::optional<qsizetype> EditCommands::onCutLetter(QPlainTextEdit& edit, QPoint at) {

@@ -47,8 +47,8 @@ public:
     void extendLineSelection();
     // Before a plain press at `at` reaches the box: a press in the selection
     // would start dragging it; here, as in a classic edit box, it places the
-    // cursor.
-    void pressed(QPlainTextEdit& edit, QPoint at);
+    // cursor. Says whether it did.
+    bool pressed(QPlainTextEdit& edit, QPoint at);
     // Where a press at `at` goes when it is on a letter whose marks the box
     // holds only some of, past the piece's end or before its start: the box
     // holds nothing of what Qt's box draws after that letter (or the letter

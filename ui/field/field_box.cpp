@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -88,9 +89,16 @@ void FieldBox::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
-    if (plain)
-        m_commands->pressed(*this, event->position().toPoint());
+    // A press in the selection: Qt's box puts the cursor there once no drag
+    // came, without bringing it into view.
+    QScrollBar* across = horizontalScrollBar();
+    const int x = across->value();
+    const bool inSelection = plain && m_commands->pressed(*this, event->position().toPoint());
+    if (inSelection)
+        across->setValue(x);
     QPlainTextEdit::mousePressEvent(event);
+    if (inSelection)
+        across->setValue(x);
     if (plain && m_stretch->anchor() != m_stretch->position()) // the third press of a triple click
         m_commands->extendLineSelection();
     else if (event->button() == Qt::LeftButton)

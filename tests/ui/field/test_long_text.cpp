@@ -585,6 +585,13 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
     QTest::newRow("a character of thousands of marks")
         << marked << 50000
         << "Right | t:9 | Ctrl+Z | Left | Del | Ctrl+Z | Right | Right | Left | Backspace";
+    // A press in the selection, on a tab whose start is out of view: the
+    // cursor goes there and the view stays, as in Qt's box once no drag came.
+    const QString tabs = QStringLiteral("1\t23\t\t-4 ").repeated(150);
+    QTest::newRow("a click in the selection where it starts out of view")
+        << tabs << int(tabs.size()) - 4
+        << "Left | Shift+Right | Shift+End | click:-58 | t:5 | Shift+Left | Shift+Left | "
+           "Shift+Left | click:-50 | click:-30";
     // Short, but too costly for the box to hold whole: a piece of it.
     QTest::newRow("a short text with a letter of thousands of marks")
         << QStringLiteral("12 5") + QString(3000, QChar(0x0301)) + QStringLiteral("7 34") << 0
