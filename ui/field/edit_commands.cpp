@@ -17,6 +17,7 @@
 #include <QTextBlock>
 
 #include <algorithm>
+#include <vector>
 
 namespace ui {
 
@@ -26,6 +27,32 @@ bool isMark(QChar c) {
     const QChar::Category category = c.category();
     return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
            category == QChar::Mark_SpacingCombining;
+}
+
+// A piece of a line, from `from` on to `to` or its line's end, with no run
+// of marks longer than TextWidths measures: each run cut to its first 64
+// (marks take no room), and where each place of the piece lies in the text.
+// At most 4 Ki code units are kept, out of at most 256 Ki looked at.
+struct Condensed {
+    TextBuffer text;
+    std::vector<qsizetype> places;
+};
+
+Condensed condensed(const TextBuffer& text, qsizetype from, qsizetype to) {
+    to = std::min({to, text.size(), from + (qsizetype{1} << 18)});
+    QString piece;
+    std::vector<qsizetype> places;
+    qsizetype marks = 0;
+    qsizetype at = from;
+    for (; at < to && text.at(at) != u'\n' && piece.size() < 4096; ++at) {
+        marks = isMark(text.at(at)) ? marks + 1 : 0;
+        if (marks > 64)
+            continue;
+        piece += text.at(at);
+        places.push_back(at);
+    }
+    places.push_back(at);
+    return {TextBuffer(piece), std::move(places)};
 }
 
 struct Motion {
@@ -441,19 +468,12 @@ std::optional<qsizetype> EditCommands::onCutLetter(QPlainTextEdit& edit, QPoint 
     if (x >= 0) {
         if (letterEnd <= end)
             return letterEnd;
-        // On to the line's end, or to the next letter of more marks than are
-        // measured, which no press this near the cut reaches past.
-        qsizetype lineStop = letterEnd;
-        for (qsizetype marks = 0; lineStop < text.size() && text.at(lineStop) != u'\n' &&
-                                  lineStop - letterEnd < 2048;
-             ++lineStop) {
-            marks = isMark(text.at(lineStop)) ? marks + 1 : 0;
-            if (marks > 64) {
-                lineStop -= marks;
-                break;
-            }
-        }
-        return widths.boundedNearestTo(text, letterEnd, lineStop, x);
+        const Condensed rest = condensed(text, letterEnd, text.size());
+        const std::optional<qsizetype> place =
+            widths.boundedNearestTo(rest.text, 0, rest.text.size(), x);
+        if (!place)
+            return std::nullopt;
+        return rest.places[std::size_t(*place)];
     }
     const qreal letter =
         QFontMetricsF(m_stretch.font()).horizontalAdvance(text.mid(letterStart, base - letterStart));
@@ -463,12 +483,20 @@ std::optional<qsizetype> EditCommands::onCutLetter(QPlainTextEdit& edit, QPoint 
         return letterStart;
     // Left of the letter, on what comes before it in its line.
     qsizetype from = letterStart;
-    while (from > 0 && text.at(from - 1) != u'\n' && letterStart - from < 2048)
-        --from;
-    const std::optional<qreal> before = widths.boundedWidth(text, from, letterStart);
-    if (!before)
+    for (qsizetype letters = 0; from > 0 && text.at(from - 1) != u'\n' &&
+                                letterStart - from < 2 * reach && letters < 1024;
+         --from)
+        letters += isMark(text.at(from - 1)) ? 0 : 1;
+    const Condensed before = condensed(text, from, letterStart);
+    const qsizetype size = before.text.size();
+    const std::optional<qreal> width = widths.boundedWidth(before.text, 0, size);
+    if (!width || before.places.back() != letterStart)
         return std::nullopt;
-    return widths.boundedNearestTo(text, from, letterStart, std::max<qreal>(0, *before + letter + x));
+    const std::optional<qsizetype> place =
+        widths.boundedNearestTo(before.text, 0, size, std::max<qreal>(0, *width + letter + x));
+    if (!place)
+        return std::nullopt;
+    return before.places[std::size_t(*place)];
 }
 
 bool EditCommands::pressedOnCutLetter(QPlainTextEdit& edit, const QMouseEvent* event) {

@@ -276,6 +276,8 @@ const KnownOpen kPicturesOpen[] = {
      kLongCluster},
     {"actionsWorkAsOnTheWholeText", "clicks past a letter of more marks than the box holds",
      kLongCluster},
+    {"actionsWorkAsOnTheWholeText", "clicks across letters of more marks than the box holds",
+     kLongCluster},
     // From key 1 (Ctrl+Left into the Hebrew, 62,500 code units of it).
     {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kLongRightToLeftRun},
 };
@@ -585,6 +587,10 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
     QTest::newRow("a character of thousands of marks")
         << marked << 50000
         << "Right | t:9 | Ctrl+Z | Left | Del | Ctrl+Z | Right | Right | Left | Backspace";
+    const QString marked5 = u'5' + QString(1500, QChar(0x0301));
+    QTest::newRow("clicks across letters of more marks than the box holds")
+        << marked5.repeated(3) + QStringLiteral("12") << 0
+        << "click:10 | click:9 | Ctrl+End | click:-31 | t:7 | Ctrl+Home | shiftclick:17";
     // A press in the selection, on a tab whose start is out of view: the
     // cursor goes there and the view stays, as in Qt's box once no drag came.
     const QString tabs = QStringLiteral("1\t23\t\t-4 ").repeated(150);
