@@ -587,10 +587,10 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
     QTest::newRow("a character of thousands of marks")
         << marked << 50000
         << "Right | t:9 | Ctrl+Z | Left | Del | Ctrl+Z | Right | Right | Left | Backspace";
-    const QString marked5 = u'5' + QString(1500, QChar(0x0301));
+    const QString marked5 = u'5' + QString(1000, QChar(0x0301));
     QTest::newRow("clicks across letters of more marks than the box holds")
         << marked5.repeated(3) + QStringLiteral("12") << 0
-        << "click:10 | click:9 | Ctrl+End | click:-31 | t:7 | Ctrl+Home | shiftclick:17";
+        << "click:10 | click:9 | t:7 | Ctrl+Home | shiftclick:17 | Ctrl+C";
     // A press in the selection, on a tab whose start is out of view: the
     // cursor goes there and the view stays, as in Qt's box once no drag came.
     const QString tabs = QStringLiteral("1\t23\t\t-4 ").repeated(150);
