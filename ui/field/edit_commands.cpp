@@ -346,7 +346,13 @@ bool EditCommands::deleteKey(const QKeyEvent* event) {
     const qsizetype anchor = m_stretch.anchor();
     qsizetype target = position;
     if (event->matches(QKeySequence::DeleteEndOfLine)) {
-        target = lineEnd(text, position); // from the anchor, if there is a selection
+        // From the anchor, if there is a selection, to the line's end; from
+        // just before it, as Qt's box, a character to the right, which in a
+        // line written right to left is the one before the cursor.
+        target = lineEnd(text, position);
+        if (position == target - 1 && position > lineStart(text, position) &&
+            m_stretch.rightToLeftAtCursor())
+            target = clusterStart(text, position - 1);
     } else if (anchor == position && event->matches(QKeySequence::DeleteStartOfWord)) {
         target = previousWordPosition(text, position);
     } else if (anchor == position && event->matches(QKeySequence::DeleteEndOfWord)) {

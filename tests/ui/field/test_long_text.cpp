@@ -290,6 +290,8 @@ constexpr char kRightToLeftFraction[] =
 const KnownOpen kPicturesOpenWithSlightHinting[] = {
     {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kRightToLeftFraction},
     {"actionsWorkAsOnTheWholeText", "a right-to-left text typed over", kRightToLeftFraction},
+    {"actionsWorkAsOnTheWholeText",
+     "Ctrl+K before the end of a right-to-left line, the anchor far off", kRightToLeftFraction},
 };
 
 // Why this row is known to differ, by `list`, or nullptr.
@@ -622,6 +624,11 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
     // to right: the arrows go the way the text held now runs.
     QTest::newRow("a right-to-left text typed over")
         << hebrew.repeated(3000) << 6000 << "Ctrl+A | t:5 | t:6 | Left | Left | Right | t:7";
+    // Ctrl+K just before the end of a line written right to left takes the
+    // character to the right of the cursor, the one before it in the text.
+    const QString arabic = QStringLiteral("\u0645\u0631\u062D\u0628\u0627 12 ").repeated(1000);
+    QTest::newRow("Ctrl+K before the end of a right-to-left line, the anchor far off")
+        << arabic << 10 << "Shift+End | Shift+Right | Ctrl+K | Ctrl+Z | End | Left | Ctrl+K";
     // Keys in a stretch that are off the box's list (Insert, Ctrl+U) or on
     // it in a form of their own (Shift+Backspace, Shift+Delete as cut): the
     // same comes of them as in Qt's box. (Ctrl+Up and Ctrl+Down step the
