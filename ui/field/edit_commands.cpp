@@ -7,18 +7,53 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStyleHints>
+#include <QTextBlock>
 
 #include <algorithm>
+#include <vector>
 
 namespace ui {
 
 namespace {
+
+bool isMark(QChar c) {
+    const QChar::Category category = c.category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
+           category == QChar::Mark_SpacingCombining;
+}
+
+// A piece of a line, from `from` on to `to` or its line's end, with no run
+// of marks longer than TextWidths measures: each run cut to its first 64
+// (marks take no room), and where each place of the piece lies in the text.
+// At most 4 Ki code units are kept, out of at most 256 Ki looked at.
+struct Condensed {
+    TextBuffer text;
+    std::vector<qsizetype> places;
+};
+
+Condensed condensed(const TextBuffer& text, qsizetype from, qsizetype to) {
+    to = std::min({to, text.size(), from + (qsizetype{1} << 18)});
+    QString piece;
+    std::vector<qsizetype> places;
+    qsizetype marks = 0;
+    qsizetype at = from;
+    for (; at < to && text.at(at) != u'\n' && piece.size() < 4096; ++at) {
+        marks = isMark(text.at(at)) ? marks + 1 : 0;
+        if (marks > 64)
+            continue;
+        piece += text.at(at);
+        places.push_back(at);
+    }
+    places.push_back(at);
+    return {TextBuffer(piece), std::move(places)};
+}
 
 struct Motion {
     QKeySequence::StandardKey key;
@@ -311,7 +346,13 @@ bool EditCommands::deleteKey(const QKeyEvent* event) {
     const qsizetype anchor = m_stretch.anchor();
     qsizetype target = position;
     if (event->matches(QKeySequence::DeleteEndOfLine)) {
-        target = lineEnd(text, position); // from the anchor, if there is a selection
+        // From the anchor, if there is a selection, to the line's end; from
+        // just before it, as Qt's box, a character to the right, which in a
+        // line written right to left is the one before the cursor.
+        target = lineEnd(text, position);
+        if (position == target - 1 && position > lineStart(text, position) &&
+            m_stretch.rightToLeftAtCursor())
+            target = clusterStart(text, position - 1);
     } else if (anchor == position && event->matches(QKeySequence::DeleteStartOfWord)) {
         target = previousWordPosition(text, position);
     } else if (anchor == position && event->matches(QKeySequence::DeleteEndOfWord)) {
@@ -369,16 +410,111 @@ void EditCommands::selectLine(qsizetype position) {
     m_stretch.select(lineStart(text, position), std::min(lineEnd(text, position) + 1, text.size()));
 }
 
-void EditCommands::pressed(QPlainTextEdit& edit, QPoint at) {
+bool EditCommands::pressed(QPlainTextEdit& edit, QPoint at) {
     // A press in the selection would start a drag, which the field refuses:
-    // it puts the cursor there instead. The box's cursor is only moved here,
-    // and the text's follows it.
+    // it puts the cursor there instead, as Qt's box does when no drag came.
+    // The box's cursor is only moved here, and the text's follows it.
     const QTextCursor cursor = edit.cursorForPosition(at);
     const qsizetype position = m_stretch.textPosition(cursor.position());
-    if (m_stretch.anchor() != m_stretch.position() &&
-        position >= std::min(m_stretch.anchor(), m_stretch.position()) &&
-        position <= std::max(m_stretch.anchor(), m_stretch.position()))
-        edit.setTextCursor(cursor);
+    if (m_stretch.anchor() == m_stretch.position() ||
+        position < std::min(m_stretch.anchor(), m_stretch.position()) ||
+        position > std::max(m_stretch.anchor(), m_stretch.position()))
+        return false;
+    edit.setTextCursor(cursor);
+    return true;
+}
+
+std::optional<qsizetype> EditCommands::onCutLetter(QPlainTextEdit& edit, QPoint at) {
+    const TextBuffer& text = m_stretch.text().buffer();
+    const qsizetype start = m_stretch.stretchStart();
+    const qsizetype end = start + m_stretch.stretchLength();
+    const int hit = edit.cursorForPosition(at).position();
+    if (hit > m_stretch.boxPosition(end))
+        return std::nullopt; // in the next line's piece
+    const qsizetype hitText = m_stretch.textPosition(hit);
+    // The run of marks around `cut`, where the box's piece cuts it, not past
+    // a stretch's reach either way; where the box put the press on it (or
+    // before the piece, on its line), the letter they are on is the press's.
+    constexpr qsizetype reach = qsizetype{1} << 16;
+    qsizetype cut = -1;
+    qsizetype base = 0;
+    qsizetype letterEnd = 0;
+    for (const qsizetype edge : {end, start}) {
+        if (edge == 0 || edge >= text.size() || !isMark(text.at(edge)) ||
+            edit.document()->findBlock(hit) !=
+                edit.document()->findBlock(m_stretch.boxPosition(edge)))
+            continue;
+        letterEnd = edge;
+        while (letterEnd < text.size() && isMark(text.at(letterEnd)))
+            if (++letterEnd - edge > reach)
+                return std::nullopt;
+        base = edge;
+        while (base > 0 && isMark(text.at(base - 1)))
+            if (edge - --base > reach)
+                return std::nullopt;
+        if (hitText >= base && (hitText < letterEnd || letterEnd > end)) {
+            cut = edge;
+            break;
+        }
+    }
+    if (cut < 0)
+        return std::nullopt;
+    qsizetype letterStart = base;
+    if (letterStart > 0 && text.at(letterStart - 1) != u'\n')
+        letterStart -= letterStart > 1 && text.at(letterStart - 1).isLowSurrogate() &&
+                               text.at(letterStart - 2).isHighSurrogate()
+                           ? 2
+                           : 1;
+    // The marks take no room: where the box draws the cut, Qt's box draws
+    // the letter's end.
+    QTextCursor drawn(edit.document());
+    drawn.setPosition(m_stretch.boxPosition(cut));
+    const qreal x = at.x() - edit.cursorRect(drawn).left();
+    const TextWidths& widths = textWidths();
+    if (x >= 0) {
+        if (letterEnd <= end)
+            return letterEnd;
+        const Condensed rest = condensed(text, letterEnd, text.size());
+        const std::optional<qsizetype> place =
+            widths.boundedNearestTo(rest.text, 0, rest.text.size(), x);
+        if (!place)
+            return std::nullopt;
+        return rest.places[std::size_t(*place)];
+    }
+    const qreal letter =
+        QFontMetricsF(m_stretch.font()).horizontalAdvance(text.mid(letterStart, base - letterStart));
+    if (x >= -letter / 2)
+        return letterEnd;
+    if (x >= -letter || letterStart >= start)
+        return letterStart;
+    // Left of the letter, on what comes before it in its line.
+    qsizetype from = letterStart;
+    for (qsizetype letters = 0; from > 0 && text.at(from - 1) != u'\n' &&
+                                letterStart - from < 2 * reach && letters < 1024;
+         --from)
+        letters += isMark(text.at(from - 1)) ? 0 : 1;
+    const Condensed before = condensed(text, from, letterStart);
+    const qsizetype size = before.text.size();
+    const std::optional<qreal> width = widths.boundedWidth(before.text, 0, size);
+    if (!width || before.places.back() != letterStart)
+        return std::nullopt;
+    const std::optional<qsizetype> place =
+        widths.boundedNearestTo(before.text, 0, size, std::max<qreal>(0, *width + letter + x));
+    if (!place)
+        return std::nullopt;
+    return before.places[std::size_t(*place)];
+}
+
+bool EditCommands::pressedOnCutLetter(QPlainTextEdit& edit, const QMouseEvent* event) {
+    const std::optional<qsizetype> at = onCutLetter(edit, event->position().toPoint());
+    if (!at)
+        return false;
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    m_wordwise = m_wordwise && shift;
+    m_stretch.select(shift ? m_stretch.anchor() : *at, *at);
+    if (shift && m_stretch.anchor() != m_stretch.position())
+        offerAsPrimary(m_stretch.selectedText());
+    return true;
 }
 
 void EditCommands::afterPress(bool belowLastLine, bool shift) {

@@ -47,8 +47,17 @@ public:
     void extendLineSelection();
     // Before a plain press at `at` reaches the box: a press in the selection
     // would start dragging it; here, as in a classic edit box, it places the
-    // cursor.
-    void pressed(QPlainTextEdit& edit, QPoint at);
+    // cursor. Says whether it did.
+    bool pressed(QPlainTextEdit& edit, QPoint at);
+    // Where a press at `at` goes when it is on a letter whose marks the box
+    // holds only some of, past the piece's end or before its start: the box
+    // holds nothing of what Qt's box draws after that letter (or the letter
+    // itself and what comes before it), so the place is found on the whole
+    // line. None where the box can take the press itself.
+    std::optional<qsizetype> onCutLetter(QPlainTextEdit& edit, QPoint at);
+    // A left press (with Shift or not) there, taken: false where the box
+    // can take it itself.
+    bool pressedOnCutLetter(QPlainTextEdit& edit, const QMouseEvent* event);
     // After a left press has reached the box (with Shift or not): one below
     // the last line the box holds, when that is the text's last line, takes
     // the cursor to the text's end, as in Qt's box; after a double click, a

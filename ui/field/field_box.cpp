@@ -6,10 +6,13 @@
 #include "ui/field/field_paste.h"
 #include "ui/field/text_stretch.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -81,9 +84,21 @@ void FieldBox::mousePressEvent(QMouseEvent* event) {
     }
     const bool plain =
         event->button() == Qt::LeftButton && !event->modifiers().testFlag(Qt::ShiftModifier);
-    if (plain)
-        m_commands->pressed(*this, event->position().toPoint());
+    // Past a letter whose marks the box holds only some of.
+    if (event->button() == Qt::LeftButton && m_commands->pressedOnCutLetter(*this, event)) {
+        event->accept();
+        return;
+    }
+    // A press in the selection: Qt's box puts the cursor there once no drag
+    // came, without bringing it into view.
+    QScrollBar* across = horizontalScrollBar();
+    const int x = across->value();
+    const bool inSelection = plain && m_commands->pressed(*this, event->position().toPoint());
+    if (inSelection)
+        across->setValue(x);
     QPlainTextEdit::mousePressEvent(event);
+    if (inSelection)
+        across->setValue(x);
     if (plain && m_stretch->anchor() != m_stretch->position()) // the third press of a triple click
         m_commands->extendLineSelection();
     else if (event->button() == Qt::LeftButton)
@@ -91,6 +106,21 @@ void FieldBox::mousePressEvent(QMouseEvent* event) {
             event->position().y() >
                 blockBoundingGeometry(document()->lastBlock()).translated(contentOffset()).bottom(),
             event->modifiers().testFlag(Qt::ShiftModifier));
+}
+
+void FieldBox::mouseReleaseEvent(QMouseEvent* event) {
+    // The middle button pastes where it is let go, as in Qt's box; past a
+    // letter whose marks the box holds only some of, there on the whole line.
+    if (event->button() == Qt::MiddleButton && !isReadOnly() &&
+        QGuiApplication::clipboard()->supportsSelection()) {
+        if (const auto at = m_commands->onCutLetter(*this, event->position().toPoint())) {
+            m_stretch->select(*at, *at);
+            m_paste->start(QClipboard::Selection);
+            event->accept();
+            return;
+        }
+    }
+    QPlainTextEdit::mouseReleaseEvent(event);
 }
 
 void FieldBox::mouseDoubleClickEvent(QMouseEvent* event) {

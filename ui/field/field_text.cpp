@@ -103,7 +103,10 @@ void FieldText::replace(qsizetype start, qsizetype stop, QStringView with, Edit 
     if (!single)
         m_log.beginBlock();
     remove(start, stop);
-    if (edit == Edit::Paste && start == 0 && !with.isEmpty())
+    // A paste at the text's start changes the first line's format, which
+    // its undo leaves the cursor after; not where the paste starts with a
+    // line break, which Qt's box puts in as a line of its own first.
+    if (edit == Edit::Paste && start == 0 && !with.isEmpty() && with.front() != u'\n')
         m_log.append(EditLog::Command(EditLog::Kind::StartOfText));
     insert(start, with, edit);
     if (!single)

@@ -22,6 +22,7 @@
 #include <QTextLayout>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -117,9 +118,11 @@ QString differenceFrom(const QPlainTextEdit& reference, const NumberField& field
 // Where Qt's own box put a click where the field, which puts it where the
 // pointer is, does not follow: empty when it did not. Its hit test may put a
 // click far from the pointer, at the edge of an item (on a line of emoji
-// longer than 4,096 units a click near its start goes there), or inside a
-// character (a cluster of Devanagari, a click in the selection taken as the
-// start of a drag that did not come). The session cannot go on from there.
+// longer than 4,096 units a click near its start goes there), at the end of
+// a line with combining marks (a click on the right half of such a letter),
+// or inside a character (a cluster of Devanagari, a click in the selection
+// taken as the start of a drag that did not come). The session cannot go on
+// from there.
 QString qtsOwnSlip(const QPlainTextEdit& reference, const QString& action, qreal clickedX,
                    qsizetype pasted) {
     if (!action.startsWith(QLatin1String("click:")) && !action.startsWith(QLatin1String("middle:")))
@@ -137,6 +140,16 @@ QString qtsOwnSlip(const QPlainTextEdit& reference, const QString& action, qreal
     const qreal drawnX = line.isValid() ? line.cursorToX(at.positionInBlock()) +
                                               reference.document()->documentMargin()
                                         : clickedX;
+    // Qt 6.4's hit test puts a click on the right half of a letter with
+    // combining marks (of most of them on a line) at the line's end.
+    const QString lineText = at.block().text();
+    const bool marked = std::any_of(lineText.cbegin(), lineText.cend(), [](QChar c) {
+        return c.category() == QChar::Mark_NonSpacing;
+    });
+    if (marked && put.atBlockEnd() && std::abs(drawnX - clickedX) > 8)
+        return QStringLiteral("Qt's box put a click at %1 px at its line's end, %2 px from it")
+            .arg(clickedX)
+            .arg(drawnX - clickedX);
     const qsizetype item = ui::qtrules::itemLength(reference.font());
     if (at.positionInBlock() > 0 && at.positionInBlock() % item == 0 &&
         std::abs(drawnX - clickedX) > 40)

@@ -254,6 +254,10 @@ void TestFieldText::editsAndUndoAsQtsDocument_data() {
     QTest::newRow("a paste at the very start") << "abcd" << 0 << "paste:X | z | y";
     QTest::newRow("a paste at the very start of lines") << "ab\ncd" << 0 << "paste:X | z | y";
     QTest::newRow("a paste of lines at the very start") << "ab\ncd" << 0 << "paste:1\\n2 | z | y";
+    QTest::newRow("a paste starting with a line break at the very start")
+        << "ab\ncd" << 0 << "paste:\\n2 | z | y | z";
+    QTest::newRow("a paste of a line break at the start of an empty first line")
+        << "\nab" << 0 << "paste:\\n | z | y";
     QTest::newRow("a paste at the start, then typing") << "abcd" << 0 << "paste:X | t:5 | z";
     QTest::newRow("a paste over a selection at the start")
         << "abcd" << 1 << "sel:1,0 | paste:X | z";

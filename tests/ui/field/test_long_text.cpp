@@ -274,6 +274,10 @@ const KnownOpen kPicturesOpen[] = {
     {"actionsWorkAsOnTheWholeText", "a character of thousands of marks", kLongCluster},
     {"actionsWorkAsOnTheWholeText", "a short text with a letter of thousands of marks",
      kLongCluster},
+    {"actionsWorkAsOnTheWholeText", "clicks past a letter of more marks than the box holds",
+     kLongCluster},
+    {"actionsWorkAsOnTheWholeText", "clicks across letters of more marks than the box holds",
+     kLongCluster},
     // From key 1 (Ctrl+Left into the Hebrew, 62,500 code units of it).
     {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kLongRightToLeftRun},
 };
@@ -286,6 +290,8 @@ constexpr char kRightToLeftFraction[] =
 const KnownOpen kPicturesOpenWithSlightHinting[] = {
     {"actionsWorkAsOnTheWholeText", "Latin then Hebrew on one line", kRightToLeftFraction},
     {"actionsWorkAsOnTheWholeText", "a right-to-left text typed over", kRightToLeftFraction},
+    {"actionsWorkAsOnTheWholeText",
+     "Ctrl+K before the end of a right-to-left line, the anchor far off", kRightToLeftFraction},
 };
 
 // Why this row is known to differ, by `list`, or nullptr.
@@ -583,11 +589,30 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
     QTest::newRow("a character of thousands of marks")
         << marked << 50000
         << "Right | t:9 | Ctrl+Z | Left | Del | Ctrl+Z | Right | Right | Left | Backspace";
+    const QString marked5 = u'5' + QString(1000, QChar(0x0301));
+    QTest::newRow("clicks across letters of more marks than the box holds")
+        << marked5.repeated(3) + QStringLiteral("12") << 0
+        << "click:10 | click:9 | t:7 | Ctrl+Home | shiftclick:17 | Ctrl+C";
+    // A press in the selection, on a tab whose start is out of view: the
+    // cursor goes there and the view stays, as in Qt's box once no drag came.
+    const QString tabs = QStringLiteral("1\t23\t\t-4 ").repeated(150);
+    QTest::newRow("a click in the selection where it starts out of view")
+        << tabs << int(tabs.size()) - 4
+        << "Left | Shift+Right | Shift+End | click:-58 | t:5 | Shift+Left | Shift+Left | "
+           "Shift+Left | click:-50 | click:-30";
     // Short, but too costly for the box to hold whole: a piece of it.
     QTest::newRow("a short text with a letter of thousands of marks")
         << QStringLiteral("12 5") + QString(3000, QChar(0x0301)) + QStringLiteral("7 34") << 0
         << "Right | Right | Right | Right | Right | Left | Del | Ctrl+Z | End | Left | Left | "
            "Backspace | Ctrl+Z | Ctrl+A | t:6";
+    // The box holds only the letter's first marks while the cursor is before
+    // it, not the digits Qt's box draws after it, and only its last marks
+    // while the cursor is after it: clicks past either go where Qt's box
+    // puts them.
+    QTest::newRow("clicks past a letter of more marks than the box holds")
+        << QStringLiteral("12 5") + QString(1500, QChar(0x0301)) + QStringLiteral("1234 56") << 0
+        << "click:43 | click:-35 | click:43 | t:7 | Ctrl+Home | primary:42 | middle:43 | Ctrl+Z | "
+           "middle:-35 | Ctrl+Z | Ctrl+Home | shiftclick:43 | Ctrl+C";
     // A line that starts in Latin and goes on in Hebrew runs left to right
     // throughout, also where the stretch starts in the Hebrew.
     const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD ");
@@ -599,6 +624,11 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
     // to right: the arrows go the way the text held now runs.
     QTest::newRow("a right-to-left text typed over")
         << hebrew.repeated(3000) << 6000 << "Ctrl+A | t:5 | t:6 | Left | Left | Right | t:7";
+    // Ctrl+K just before the end of a line written right to left takes the
+    // character to the right of the cursor, the one before it in the text.
+    const QString arabic = QStringLiteral("\u0645\u0631\u062D\u0628\u0627 12 ").repeated(1000);
+    QTest::newRow("Ctrl+K before the end of a right-to-left line, the anchor far off")
+        << arabic << 10 << "Shift+End | Shift+Right | Ctrl+K | Ctrl+Z | End | Left | Ctrl+K";
     // Keys in a stretch that are off the box's list (Insert, Ctrl+U) or on
     // it in a form of their own (Shift+Backspace, Shift+Delete as cut): the
     // same comes of them as in Qt's box. (Ctrl+Up and Ctrl+Down step the
