@@ -8,6 +8,7 @@
 // seed and the steps up to it; FIVECHARTS_SESSION_SEED runs another seed.
 
 #include "tests/ui/field/field_steps.h"
+#include "tests/ui/field/reference_box.h"
 #include "tests/ui/field/shown_fields.h"
 #include "ui/field/beep.h"
 #include "ui/field/number_field.h"
@@ -28,38 +29,13 @@
 
 using fieldtest::act;
 using fieldtest::Form;
+using fieldtest::setUpLikeTheField;
+using fieldtest::textOf;
 using ui::NumberField;
 
 namespace {
 
 constexpr int kSteps = 60;
-
-// A bare box set up as the field's own, below it in its window: its font, no
-// wrap, its margin and the size of its text area (a page is as many lines),
-// drawn as with the focus while the focus stays in the field.
-void setUpLikeTheField(QPlainTextEdit& reference, Form& form) {
-    const NumberField& field = *form.field;
-    reference.setParent(&form.window);
-    reference.setFocusPolicy(Qt::NoFocus);
-    reference.setLineWrapMode(QPlainTextEdit::NoWrap);
-    reference.setFont(field.font());
-    reference.document()->setDocumentMargin(2);
-    reference.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    reference.resize(field.textArea()->size() + QSize(2, 2) * reference.frameWidth());
-    reference.move(field.geometry().left(), field.geometry().bottom() + 9);
-    form.window.resize(form.window.width(), reference.geometry().bottom() + 9);
-    reference.show();
-    QFocusEvent focused(QEvent::FocusIn, Qt::OtherFocusReason);
-    QCoreApplication::sendEvent(&reference, &focused);
-}
-
-QString textOf(const QPlainTextEdit& edit) {
-    QStringList lines;
-    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next())
-        lines += block.text();
-    return lines.join(u'\n');
-}
 
 // `piece` over and over to `length` code units, never cutting a pair.
 QString repeated(const QString& piece, qsizetype length) {
@@ -93,21 +69,10 @@ const char* const kKeySteps[] = {
 // differ from the reference box's; empty when they agree.
 QString differenceFrom(const QPlainTextEdit& reference, const NumberField& field,
                        const QString& fieldClipboard, const QString& fieldPrimary, bool primary) {
-    const QTextCursor expected = reference.textCursor();
+    if (const QString difference = fieldtest::differenceFrom(reference, field);
+        !difference.isEmpty())
+        return difference;
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (field.text() != textOf(reference))
-        return QStringLiteral("the text differs");
-    if (field.cursorPosition() != expected.position())
-        return QStringLiteral("cursor at %1, not %2")
-            .arg(field.cursorPosition())
-            .arg(expected.position());
-    if (field.selectionStart() != expected.selectionStart() ||
-        field.selectionEnd() != expected.selectionEnd())
-        return QStringLiteral("selection %1..%2, not %3..%4")
-            .arg(field.selectionStart())
-            .arg(field.selectionEnd())
-            .arg(expected.selectionStart())
-            .arg(expected.selectionEnd());
     if (fieldClipboard != clipboard->text())
         return QStringLiteral("the clipboard differs");
     if (primary && fieldPrimary != clipboard->text(QClipboard::Selection))

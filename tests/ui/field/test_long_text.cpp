@@ -7,6 +7,7 @@
 // field reads the whole text.
 
 #include "tests/ui/field/field_steps.h"
+#include "tests/ui/field/reference_box.h"
 #include "tests/ui/field/shown_fields.h"
 #include "tests/ui/field/text_area_picture.h"
 #include "ui/accessibility.h"
@@ -32,8 +33,11 @@
 #include <random>
 
 using fieldtest::act;
+using fieldtest::differenceFrom;
 using fieldtest::Form;
 using fieldtest::pictureDifference;
+using fieldtest::setUpLikeTheField;
+using fieldtest::textOf;
 using fieldtest::times;
 using ui::NumberField;
 
@@ -56,30 +60,6 @@ bool holdsAStretch(const NumberField& field) {
         return c.direction() == QChar::DirR || c.direction() == QChar::DirAL;
     });
     return room < (rightToLeft ? kRightToLeftLimit : kBoxLimit);
-}
-
-// Sets a bare edit box up as the field's own and shows it: its font, no wrap,
-// its margin and the size of its text area, so a page is one line there as
-// in the field, and the cursor is drawn where the field's box would draw it.
-// It is shown below the field, in the field's active window, and drawn as
-// with the focus (its cursor, the colours of its selection), while the focus
-// stays in the field: leaving the field would bring its number into range.
-void setUpLikeTheField(QPlainTextEdit& reference, Form& form) {
-    const NumberField& field = *form.field;
-    reference.setParent(&form.window);
-    reference.setFocusPolicy(Qt::NoFocus); // a click on it leaves the focus in the field
-    reference.setLineWrapMode(QPlainTextEdit::NoWrap);
-    reference.setFont(field.font());
-    reference.document()->setDocumentMargin(2);
-    reference.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    reference.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    reference.resize(field.textArea()->size() + QSize(2, 2) * reference.frameWidth());
-    const QRect below = field.geometry();
-    reference.move(below.left(), below.bottom() + 9);
-    form.window.resize(form.window.width(), reference.geometry().bottom() + 9);
-    reference.show();
-    QFocusEvent focused(QEvent::FocusIn, Qt::OtherFocusReason);
-    QCoreApplication::sendEvent(&reference, &focused);
 }
 
 // The folder for the pictures of this row's steps that differ.
@@ -152,34 +132,6 @@ const Key kKeys[] = {
 
 QString keyName(const Key& key) {
     return QKeySequence(key.key | key.modifiers).toString();
-}
-
-// What the reference edit box holds, read as the field reads its own.
-QString textOf(const QPlainTextEdit& edit) {
-    QStringList lines;
-    for (QTextBlock block = edit.document()->begin(); block.isValid(); block = block.next())
-        lines += block.text();
-    return lines.join(u'\n');
-}
-
-// How the field's text, cursor and selection differ from the reference box's;
-// empty when they agree.
-QString differenceFrom(const QPlainTextEdit& reference, const NumberField& field) {
-    const QTextCursor expected = reference.textCursor();
-    if (field.text() != textOf(reference))
-        return QStringLiteral("text differs,");
-    if (field.cursorPosition() != expected.position())
-        return QStringLiteral("cursor at %1, not %2,")
-            .arg(field.cursorPosition())
-            .arg(expected.position());
-    if (field.selectionStart() != expected.selectionStart() ||
-        field.selectionEnd() != expected.selectionEnd())
-        return QStringLiteral("selection %1..%2, not %3..%4,")
-            .arg(field.selectionStart())
-            .arg(field.selectionEnd())
-            .arg(expected.selectionStart())
-            .arg(expected.selectionEnd());
-    return {};
 }
 
 // Runs of one kind of character, some far longer than the box's stretch.
