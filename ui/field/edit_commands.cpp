@@ -23,15 +23,10 @@ namespace ui {
 
 namespace {
 
-bool isMark(QChar c) {
-    const QChar::Category category = c.category();
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
-           category == QChar::Mark_SpacingCombining;
-}
-
 // A piece of a line, from `from` on to `to` or its line's end, with no run
-// of marks longer than TextWidths measures: each run cut to its first 64
-// (marks take no room), and where each place of the piece lies in the text.
+// of marks longer than TextWidths measures: each run cut to its first
+// kMarksGivenToLayout (marks take no room), and where each place of the
+// piece lies in the text.
 // At most 4 Ki code units are kept, out of at most 256 Ki looked at.
 struct Condensed {
     TextBuffer text;
@@ -45,8 +40,8 @@ Condensed condensed(const TextBuffer& text, qsizetype from, qsizetype to) {
     qsizetype marks = 0;
     qsizetype at = from;
     for (; at < to && text.at(at) != u'\n' && piece.size() < 4096; ++at) {
-        marks = isMark(text.at(at)) ? marks + 1 : 0;
-        if (marks > 64)
+        marks = text.at(at).isMark() ? marks + 1 : 0;
+        if (marks > kMarksGivenToLayout)
             continue;
         piece += text.at(at);
         places.push_back(at);
@@ -440,16 +435,16 @@ std::optional<qsizetype> EditCommands::onCutLetter(QPlainTextEdit& edit, QPoint 
     qsizetype base = 0;
     qsizetype letterEnd = 0;
     for (const qsizetype edge : {end, start}) {
-        if (edge == 0 || edge >= text.size() || !isMark(text.at(edge)) ||
+        if (edge == 0 || edge >= text.size() || !text.at(edge).isMark() ||
             edit.document()->findBlock(hit) !=
                 edit.document()->findBlock(m_stretch.boxPosition(edge)))
             continue;
         letterEnd = edge;
-        while (letterEnd < text.size() && isMark(text.at(letterEnd)))
+        while (letterEnd < text.size() && text.at(letterEnd).isMark())
             if (++letterEnd - edge > reach)
                 return std::nullopt;
         base = edge;
-        while (base > 0 && isMark(text.at(base - 1)))
+        while (base > 0 && text.at(base - 1).isMark())
             if (edge - --base > reach)
                 return std::nullopt;
         if (hitText >= base && (hitText < letterEnd || letterEnd > end)) {
@@ -492,7 +487,7 @@ std::optional<qsizetype> EditCommands::onCutLetter(QPlainTextEdit& edit, QPoint 
     for (qsizetype letters = 0; from > 0 && text.at(from - 1) != u'\n' &&
                                 letterStart - from < 2 * reach && letters < 1024;
          --from)
-        letters += isMark(text.at(from - 1)) ? 0 : 1;
+        letters += text.at(from - 1).isMark() ? 0 : 1;
     const Condensed before = condensed(text, from, letterStart);
     const qsizetype size = before.text.size();
     const std::optional<qreal> width = widths.boundedWidth(before.text, 0, size);

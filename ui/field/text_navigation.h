@@ -24,6 +24,11 @@ QString documentText(QStringView text);
 qsizetype clusterStart(const TextBuffer& text, qsizetype position);
 qsizetype clusterEnd(const TextBuffer& text, qsizetype position);
 
+// The most combining marks in a row that the field gives Qt's layout, in its
+// edit box or to measure: Qt shapes a letter's marks each against those
+// before it (64 Ki of them take it seconds), so a longer run is cut there.
+constexpr qsizetype kMarksGivenToLayout = 64;
+
 // The start and the end of the line (lines end at "\n") that `position` is on.
 qsizetype lineStart(const TextBuffer& text, qsizetype position);
 qsizetype lineEnd(const TextBuffer& text, qsizetype position);

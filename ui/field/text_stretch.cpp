@@ -43,10 +43,9 @@ constexpr qsizetype kReach = qsizetype{1} << 16;
 // A run written right to left goes to the box whole up to this many code
 // units either side of the cursor.
 constexpr qsizetype kRun = 2048;
-// The box is given no more than this many combining marks in a row: Qt
-// shapes a letter's marks each against those before it (64 Ki of them take
-// it seconds), so a longer cluster is cut, and its piece drawn alone.
-constexpr qsizetype kMarks = 64;
+// The box is given no more than kMarksGivenToLayout combining marks in a
+// row: a longer cluster is cut, and its piece drawn alone.
+constexpr qsizetype kMarks = kMarksGivenToLayout;
 // How far along a line the field measures where Qt's box would draw a
 // place; past that, a piece of a line is drawn from a whole pixel and the
 // next line's piece is left out.
@@ -87,12 +86,6 @@ bool hasLineBreak(const TextBuffer& text, qsizetype from, qsizetype to) {
     return within(before, 0) || within(after, before.size());
 }
 
-bool isMark(QChar c) {
-    const QChar::Category category = c.category();
-    return category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
-           category == QChar::Mark_SpacingCombining;
-}
-
 // From `from` back towards `limit`, past `count` characters that take room,
 // and never past more than kMarks combining marks in a row.
 qsizetype stepBack(const TextBuffer& text, qsizetype from, qsizetype limit, qsizetype count) {
@@ -100,7 +93,7 @@ qsizetype stepBack(const TextBuffer& text, qsizetype from, qsizetype limit, qsiz
     qsizetype at = from;
     qsizetype marks = 0;
     while (at > floor && count > 0) {
-        marks = isMark(text.at(at - 1)) ? marks + 1 : 0;
+        marks = text.at(at - 1).isMark() ? marks + 1 : 0;
         if (marks > kMarks)
             break;
         --at;
@@ -115,7 +108,7 @@ qsizetype stepForward(const TextBuffer& text, qsizetype from, qsizetype limit, q
     qsizetype at = from;
     qsizetype marks = 0;
     while (at < ceiling && count > 0) {
-        marks = isMark(text.at(at)) ? marks + 1 : 0;
+        marks = text.at(at).isMark() ? marks + 1 : 0;
         if (marks > kMarks)
             break;
         if (takesRoom(text.at(at)))
@@ -966,9 +959,9 @@ void TextStretch::follow() {
     const bool stale = fitsWhole()
                            ? !holdsWholeText()
                            : m_length > std::max(kWholeText, m_shownLength) ||
-                                 (m_cutStart && !(m_start < size && isMark(text.at(m_start))) &&
+                                 (m_cutStart && !(m_start < size && text.at(m_start).isMark()) &&
                                   roomBetween(text, m_start, cursor, kMargin) < kMargin) ||
-                                 (m_cutEnd && !(end() < size && isMark(text.at(end()))) &&
+                                 (m_cutEnd && !(end() < size && text.at(end()).isMark()) &&
                                   roomBetween(text, cursor, end(), kMargin) < kMargin) ||
                                  (m_tail > 0 && m_changed);
     if (moved || stale)
@@ -984,7 +977,7 @@ bool TextStretch::fitsWhole() const {
         m_fits = true;
         qsizetype marks = 0;
         for (qsizetype at = 0; at < m_text.size() && m_fits; ++at) {
-            marks = isMark(m_text.at(at)) ? marks + 1 : 0;
+            marks = m_text.at(at).isMark() ? marks + 1 : 0;
             m_fits = marks <= kMarks;
         }
     }

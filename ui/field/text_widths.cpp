@@ -31,7 +31,7 @@ namespace {
 // combining marks in a row.
 constexpr qsizetype kBoundedLayout = 16384;
 constexpr qsizetype kWholeLineWeight = 4;
-constexpr qsizetype kBoundedMarks = 64;
+constexpr qsizetype kBoundedMarks = kMarksGivenToLayout;
 // And how far it walks along a line item by item (7 ns a unit of kerned
 // words, 20 of tabs; the sum of plain characters, 4 ns, has no bound of its
 // own), and looks ahead for the letter whose script a run takes.
@@ -591,10 +591,7 @@ bool LineMeasure::spend(qsizetype from, qsizetype length, qsizetype weight) {
     m_budget -= length * weight;
     qsizetype marks = 0;
     for (qsizetype i = from; i < from + length; ++i) {
-        const QChar::Category category = m_text.at(i).category();
-        const bool mark = category == QChar::Mark_NonSpacing || category == QChar::Mark_Enclosing ||
-                          category == QChar::Mark_SpacingCombining;
-        marks = mark ? marks + 1 : 0;
+        marks = m_text.at(i).isMark() ? marks + 1 : 0;
         if (marks > kBoundedMarks) {
             m_overBudget = true;
             return false;
