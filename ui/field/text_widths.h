@@ -9,7 +9,7 @@
 
 namespace ui {
 
-// The measured advances and kerning (text_widths.cpp).
+// The measured advances and kerning (text_width_tables.h).
 struct TextWidthTables;
 
 // How wide the pieces of a line of a numeric field's text are, to the bit, as
