@@ -17,9 +17,9 @@ namespace ui {
 constexpr qsizetype kBoundedLayout = 16384;
 constexpr qsizetype kWholeLineWeight = 4;
 constexpr qsizetype kBoundedMarks = kMarksGivenToLayout;
-// And how far it walks along a line item by item (7 ns a unit of kerned
-// words, 20 of tabs; the sum of plain characters, 4 ns, has no bound of its
-// own), and looks ahead for the letter whose script a run takes.
+// And how far it walks along a line item by item (5 ns a unit of kerned
+// words, 20 of tabs; the sum of plain characters, 1.2 ns, has no bound of
+// its own), and looks ahead for the letter whose script a run takes.
 constexpr qsizetype kBoundedWalk = qsizetype{1} << 21;
 constexpr qsizetype kBoundedLookAhead = qsizetype{1} << 16;
 

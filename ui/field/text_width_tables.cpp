@@ -142,7 +142,7 @@ std::int16_t TextWidthTables::pair(int script, char16_t a, char16_t b) {
     return value;
 }
 
-std::int16_t TextWidthTables::naturalPair(char16_t a, char16_t b) {
+std::int16_t TextWidthTables::measureNaturalPair(char16_t a, char16_t b) {
     const int ia = smallIndex(a);
     const int ib = smallIndex(b);
     std::int16_t* entry = nullptr;

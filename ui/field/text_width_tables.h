@@ -80,7 +80,20 @@ struct TextWidthTables {
     std::int16_t pair(int script, char16_t a, char16_t b);
     // The kerning of a, b whatever their item's script, when it does not
     // depend on it (two letters of different scripts are never kerned).
-    std::int16_t naturalPair(char16_t a, char16_t b);
+    // Asked of every pair a sum of plain characters holds (some 5 Mi for a
+    // key at the middle of a line of 10 Mi digits): a pair already in the
+    // table is read here, without a call.
+    std::int16_t naturalPair(char16_t a, char16_t b) {
+        const int ia = indexes[a];
+        const int ib = indexes[b];
+        if (ia != 0 && ib != 0 && naturalPairs) {
+            const std::int16_t known = naturalPairs[std::size_t(ia * 256 + ib)];
+            if (known != kUnmeasured)
+                return known;
+        }
+        return measureNaturalPair(a, b);
+    }
+    std::int16_t measureNaturalPair(char16_t a, char16_t b);
     std::int16_t measurePair(int script, char16_t a, char16_t b);
     int smallIndex(char16_t c);
     // qtrules::runScriptOf(c), from the tables for a simple character.

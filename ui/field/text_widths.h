@@ -39,7 +39,7 @@ public:
     // The x of position `to` less the x of position `from` on their line, as
     // QTextLine::cursorToX gives them (bit for bit). No line break may lie in
     // between; both lie between characters (grapheme clusters). Costs about
-    // 4 ns a character of from..to for digits and spaces, 7 ns for kerned
+    // 1.2 ns a character of from..to for digits and spaces, 5 ns for kerned
     // words (a range holding kerned pairs also looks back to where Qt's item
     // around `from` begins: at most to the start of the line or of the run of
     // one script). The line's ends, and whether it holds right-to-left text,
