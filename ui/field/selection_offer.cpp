@@ -31,16 +31,19 @@ QVariant SelectionOffer::retrieveData(const QString& mimeType, QMetaType type) c
         return QMimeData::retrieveData(mimeType, type);
     // As Qt's document gives its plain text (QTextDocument::toPlainText()).
     QString text = m_kept.toString();
-    for (QChar& c : text) {
-        switch (c.unicode()) {
+    char16_t* c = reinterpret_cast<char16_t*>(text.data());
+    for (char16_t* const end = c + text.size(); c != end; ++c) {
+        if (*c < QChar::Nbsp)
+            continue; // most characters: none of those below
+        switch (*c) {
         case 0xfdd0: // the start of a frame
         case 0xfdd1: // its end
         case QChar::ParagraphSeparator:
         case QChar::LineSeparator:
-            c = u'\n';
+            *c = u'\n';
             break;
         case QChar::Nbsp:
-            c = u' ';
+            *c = u' ';
             break;
         default:
             break;
