@@ -20,8 +20,9 @@ class TextBuffer;
 // piece.
 //
 // It keeps at most kMaxPieces pieces: past that, the two neighbours that are
-// shortest together are copied into one, which costs at most 2/kMaxPieces of
-// the kept length, and only after that many edits inside it. When the field's
+// shortest together are copied into one, which costs at most some
+// 2/kMaxPieces of the kept length, and only once more than a hundred edits
+// have split it (an edit adds at most two pieces). When the field's
 // text goes away (or is replaced whole), the pieces still in it are read
 // from the text's last buffer, which the field hands over instead of freeing
 // it, or copied when they are less than half of that buffer.
