@@ -19,7 +19,10 @@
 //     Ctrl+Z, Ctrl+Shift+Z, End, Home, Page Down, Page Up, Ctrl+End,
 //     Ctrl+Home and a click, each from its arrival to the repaint, median
 //     and worst of 21 (--samples N);
-//   - Ctrl+A then Ctrl+C, until the clipboard holds the whole text;
+//   - from the start Shift+End and Ctrl+A (each offered as the primary
+//     selection) and Ctrl+C, median and worst of 5; Ctrl+A then Ctrl+C,
+//     and how long the clipboard's text then takes to read here (it is made
+//     only when asked for);
 //   - what the field reads (a long text of digits is no number: 1).
 // --kind NAME picks the text: digits (by default; with --lines N, a line
 // break after every N - 1 of them), cjk (漢字かな), arabic (words), hebrew
@@ -331,16 +334,39 @@ bool measure(const QString& text, const QString& kind, bool foreign) {
     measureKeys(target, middleOf(text), "middle");
     measureKeys(target, size, "end");
 
-    // Select all and copy.
+    // Selections made with the keys, each offered as the primary selection,
+    // then the copy: each from its arrival to the repaint, median/worst.
+    std::vector<double> selectAll, shiftEnd, copyKey;
+    for (int i = 0; i < 5; ++i) {
+        target.moveTo(0);
+        shiftEnd.push_back(keyMs(target, Qt::Key_End, Qt::ShiftModifier));
+        target.moveTo(0);
+        selectAll.push_back(keyMs(target, Qt::Key_A, Qt::ControlModifier));
+        copyKey.push_back(keyMs(target, Qt::Key_C, Qt::ControlModifier));
+    }
+    for (std::vector<double>* samples : {&selectAll, &shiftEnd, &copyKey})
+        std::sort(samples->begin(), samples->end());
+    std::printf("  Shift+End from the start %.1f/%.1f ms, Ctrl+A %.1f/%.1f ms, Ctrl+C %.1f/%.1f ms "
+                "(median/worst of 5)\n",
+                shiftEnd[2], shiftEnd.back(), selectAll[2], selectAll.back(), copyKey[2],
+                copyKey.back());
+
+    // Select all and copy, until the window answers.
     QElapsedTimer copy;
     copy.start();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
     field->repaint();
     const qint64 copyMs = copy.elapsed();
+    // The text is made when asked for: here, as a paste asks.
+    QElapsedTimer read;
+    read.start();
     const bool copied = QGuiApplication::clipboard()->text().size() == size;
-    std::printf("  Ctrl+A then Ctrl+C: %lld ms%s\n", static_cast<long long>(copyMs),
-                copied ? "" : " (the clipboard does not hold the text)");
+    const qint64 readMs = read.elapsed();
+    std::printf("  Ctrl+A then Ctrl+C: %lld ms%s; the clipboard's text read here %lld ms\n",
+                static_cast<long long>(copyMs),
+                copied ? "" : " (the clipboard does not hold the text)",
+                static_cast<long long>(readMs));
     std::fflush(stdout);
     owner.reset();
     return field->textLength() == size && copied;

@@ -1,6 +1,7 @@
 #include "ui/field/edit_commands.h"
 
 #include "ui/field/qt_rules.h"
+#include "ui/field/selection_offer.h"
 #include "ui/field/text_navigation.h"
 #include "ui/field/text_stretch.h"
 #include "ui/field/text_widths.h"
@@ -97,18 +98,15 @@ const Motion kMotions[] = {
     {QKeySequence::SelectPreviousChar, previousCharacter, true},
 };
 
-QMimeData* textData(const QString& text) {
-    auto* offered = new QMimeData;
-    offered->setText(text);
-    return offered;
-}
-
 // On X11 a selection made with the keys is offered to other programs as the
-// primary selection, as the edit box itself does.
-void offerAsPrimary(const QString& selected) {
+// primary selection, as the edit box itself does; its text is made only when
+// asked for.
+void offerAsPrimary(const FieldText& text) {
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!selected.isEmpty() && clipboard->supportsSelection())
-        clipboard->setMimeData(textData(selected), QClipboard::Selection);
+    if (text.hasSelection() && clipboard->supportsSelection())
+        clipboard->setMimeData(
+            new SelectionOffer(text, text.selectionStart(), text.selectionEnd()),
+            QClipboard::Selection);
 }
 
 } // namespace
@@ -147,7 +145,7 @@ bool EditCommands::handleKey(QKeyEvent* event) {
     }
     if (event->matches(QKeySequence::SelectAll)) {
         m_stretch.selectAll();
-        offerAsPrimary(m_stretch.selectedText());
+        offerAsPrimary(m_stretch.text());
         return true;
     }
     if (m_stretch.holdsWholeText())
@@ -260,7 +258,7 @@ bool EditCommands::pageKey(const QKeyEvent* event) {
     m_pageColumn = PageColumn{*target, x.value_or(-1), top};
     m_stretch.select(select ? m_stretch.anchor() : *target, *target);
     if (select)
-        offerAsPrimary(m_stretch.selectedText());
+        offerAsPrimary(m_stretch.text());
     return true;
 }
 
@@ -311,7 +309,7 @@ bool EditCommands::charKey(const QKeyEvent* event) {
         return false;
     m_stretch.select(select ? m_stretch.anchor() : target, target);
     if (select)
-        offerAsPrimary(m_stretch.selectedText());
+        offerAsPrimary(m_stretch.text());
     return true;
 }
 
@@ -329,7 +327,7 @@ bool EditCommands::moveKey(const QKeyEvent* event) {
             return false;
         m_stretch.select(motion.select ? m_stretch.anchor() : target, target);
         if (motion.select)
-            offerAsPrimary(m_stretch.selectedText());
+            offerAsPrimary(m_stretch.text());
         return true;
     }
     return false;
@@ -396,7 +394,7 @@ bool EditCommands::extendClickSelection(bool wholeLine, bool keepView) {
 
 void EditCommands::extendLineSelection() {
     if (extendClickSelection(true))
-        offerAsPrimary(m_stretch.selectedText());
+        offerAsPrimary(m_stretch.text());
 }
 
 void EditCommands::selectLine(qsizetype position) {
@@ -508,7 +506,7 @@ bool EditCommands::pressedOnCutLetter(QPlainTextEdit& edit, const QMouseEvent* e
     m_wordwise = m_wordwise && shift;
     m_stretch.select(shift ? m_stretch.anchor() : *at, *at);
     if (shift && m_stretch.anchor() != m_stretch.position())
-        offerAsPrimary(m_stretch.selectedText());
+        offerAsPrimary(m_stretch.text());
     return true;
 }
 
@@ -521,11 +519,11 @@ void EditCommands::afterPress(bool belowLastLine, bool shift) {
     if (belowLastLine && m_stretch.holdsLastLine()) {
         m_stretch.select(shift ? m_stretch.anchor() : size, size);
         if (shift)
-            offerAsPrimary(m_stretch.selectedText());
+            offerAsPrimary(m_stretch.text());
         return;
     }
     if (shift && m_wordwise && extendClickSelection(false, false))
-        offerAsPrimary(m_stretch.selectedText());
+        offerAsPrimary(m_stretch.text());
 }
 
 void EditCommands::doubleClicked(const QMouseEvent* event) {
@@ -535,7 +533,7 @@ void EditCommands::doubleClicked(const QMouseEvent* event) {
         m_wordClick = WordClick{std::min(m_stretch.anchor(), m_stretch.position()),
                                 event->position(), event->timestamp()};
         // The box offered only what it holds of the word.
-        offerAsPrimary(m_stretch.selectedText());
+        offerAsPrimary(m_stretch.text());
     }
 }
 
@@ -551,7 +549,7 @@ bool EditCommands::tripleClicked(const QMouseEvent* event) {
         (event->position() - click.at).manhattanLength() >= hints->startDragDistance())
         return false;
     selectLine(click.position);
-    offerAsPrimary(m_stretch.selectedText());
+    offerAsPrimary(m_stretch.text());
     return true;
 }
 
@@ -583,7 +581,8 @@ void EditCommands::paste(const QMimeData* source) {
 }
 
 QMimeData* EditCommands::selection() const {
-    return textData(m_stretch.selectedText());
+    const FieldText& text = m_stretch.text();
+    return new SelectionOffer(text, text.selectionStart(), text.selectionEnd());
 }
 
 } // namespace ui

@@ -1,8 +1,10 @@
 #include "ui/field/field_text.h"
 
+#include "ui/field/kept_text.h"
 #include "ui/field/number_text.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace ui {
 
@@ -42,6 +44,28 @@ constexpr qsizetype kShortText = 64;
 FieldText::FieldText(qsizetype undoBytes)
     : m_log(undoBytes) {}
 
+FieldText::~FieldText() {
+    releaseKept();
+}
+
+void FieldText::keptRemoved(qsizetype position, const QString& removed) {
+    std::erase_if(m_kept, [&](KeptText* kept) { return !kept->removed(position, removed); });
+}
+
+void FieldText::keptInserted(qsizetype position, qsizetype length) {
+    std::erase_if(m_kept, [&](KeptText* kept) { return !kept->inserted(position, length); });
+}
+
+void FieldText::releaseKept() {
+    if (m_kept.empty())
+        return;
+    // The buffer goes to them whole, rather than copying what they keep of it.
+    const auto last = std::make_shared<const TextBuffer>(std::move(m_buffer));
+    m_buffer = TextBuffer();
+    for (KeptText* kept : std::exchange(m_kept, {}))
+        kept->release(last);
+}
+
 std::optional<std::int32_t> FieldText::number() const {
     const qsizetype n = size();
     if (n <= kShortText)
@@ -68,6 +92,7 @@ std::optional<std::int32_t> FieldText::number() const {
 }
 
 void FieldText::setText(QStringView text) {
+    releaseKept();
     m_buffer.assign(text);
     m_firstChange = 0;
     ++m_revision;
@@ -127,6 +152,7 @@ void FieldText::remove(qsizetype start, qsizetype stop) {
     m_nonDigits -= nonDigitsIn(removed);
     m_rightToLeft -= rightToLeftIn(removed);
     m_lineBreaks -= removed.count(u'\n');
+    keptRemoved(start, removed);
     if (m_watcher)
         m_watcher(start, removed, {});
 
@@ -185,6 +211,7 @@ void FieldText::insert(qsizetype position, QStringView text, Edit edit) {
     m_nonDigits += nonDigitsIn(text);
     m_rightToLeft += rightToLeftIn(text);
     m_lineBreaks += text.count(u'\n');
+    keptInserted(position, length);
     if (m_watcher)
         m_watcher(position, {}, text);
 
@@ -231,6 +258,7 @@ bool FieldText::undoRedo(bool undo) {
         m_nonDigits -= nonDigitsIn(command.text);
         m_rightToLeft -= rightToLeftIn(command.text);
         m_lineBreaks -= command.text.count(u'\n');
+        keptRemoved(command.position, command.text);
         if (m_watcher)
             m_watcher(command.position, command.text, {});
         editPosition = command.position;
@@ -244,6 +272,7 @@ bool FieldText::undoRedo(bool undo) {
         m_nonDigits += nonDigitsIn(command.text);
         m_rightToLeft += rightToLeftIn(command.text);
         m_lineBreaks += command.text.count(u'\n');
+        keptInserted(command.position, command.text.size());
         if (m_watcher)
             m_watcher(command.position, {}, command.text);
         command.text.clear();

@@ -12,8 +12,11 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace ui {
+
+class KeptText;
 
 // The numeric field's text, its cursor and anchor, and its undo history,
 // without any widget: the one place that holds them. The field's edit box
@@ -42,6 +45,10 @@ public:
     static constexpr qsizetype DefaultUndoBytes = qsizetype{64} << 20;
 
     explicit FieldText(qsizetype undoBytes = DefaultUndoBytes);
+    // Hands its buffer over to whatever still keeps a piece of it.
+    ~FieldText();
+    FieldText(const FieldText&) = delete;
+    FieldText& operator=(const FieldText&) = delete;
 
     const TextBuffer& buffer() const { return m_buffer; }
     qsizetype size() const { return m_buffer.size(); }
@@ -102,7 +109,17 @@ public:
     const EditLog& history() const { return m_log; }
     const TextOrigins& origins() const { return m_origins; }
 
+    // A KeptText of this text (what the clipboard offers of it) is told of
+    // each change from keep() until forget(), or until it reads no more of
+    // this text. Keeping a piece of the text leaves it as it is: hence const.
+    void keep(KeptText* kept) const { m_kept.push_back(kept); }
+    void forget(KeptText* kept) const { std::erase(m_kept, kept); }
+    qsizetype keptCount() const { return qsizetype(m_kept.size()); }
+
 private:
+    void keptRemoved(qsizetype position, const QString& removed);
+    void keptInserted(qsizetype position, qsizetype length);
+    void releaseKept();
     void remove(qsizetype start, qsizetype stop);
     void insert(qsizetype position, QStringView text, Edit edit);
     bool undoRedo(bool undo);
@@ -120,6 +137,7 @@ private:
     qsizetype m_lineBreaks = 0;
     Watcher m_watcher;
     quint64 m_revision = 0;
+    mutable std::vector<KeptText*> m_kept; // a few: Qt's clipboard holds one offer a mode
 };
 
 } // namespace ui

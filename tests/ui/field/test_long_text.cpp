@@ -753,16 +753,19 @@ void TestLongText::copyCutAndPasteTakeTheWholeSelection() {
     QCOMPARE(field->text(), megabyte);
     QCOMPARE(field->cursorPosition(), megabyte.size());
 
+    // What is copied is what Qt's box gives of its text: the no-break
+    // space as a space.
+    const QString copied = QString(megabyte).replace(u'\u00a0', u' ');
     clipboard->clear();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
     if (clipboard->supportsSelection())
-        QCOMPARE(clipboard->text(QClipboard::Selection), megabyte);
+        QCOMPARE(clipboard->text(QClipboard::Selection), copied);
     QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(clipboard->text(), megabyte);
+    QCOMPARE(clipboard->text(), copied);
 
     field->select(5, megabyte.size() - 1);
     QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(clipboard->text(), megabyte.mid(5, megabyte.size() - 6));
+    QCOMPARE(clipboard->text(), copied.mid(5, megabyte.size() - 6));
     QCOMPARE(field->text(), QStringLiteral("33333-"));
 
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
