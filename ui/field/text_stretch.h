@@ -2,6 +2,7 @@
 
 #include "ui/field/field_text.h"
 #include "ui/field/line_slack.h"
+#include "ui/field/stretch_planner.h"
 #include "ui/field/text_widths.h"
 #include "ui/field/widest_lines.h"
 
@@ -26,14 +27,8 @@ namespace ui {
 // the box cannot do for a text it never held.
 //
 // What the box shows must be what Qt's box would show of the whole text:
-// the cursor's line at the top, without the margin that only the first line
-// has, and below it the top of the next line, each glyph where it would be.
-// So the stretch starts at the line break before the cursor's line (the
-// lines before it are never in view), or, within a long line, after a blank
-// (BoxIndent) as wide as the text left out, to a pixel's fraction; where the
-// stretch stops within its line, the part of the next line below it
-// follows, after its own blank. Sides are counted in characters that take
-// room, so that zero-width ones never crowd out what is drawn.
+// what it is given for the cursor is worked out on the text alone
+// (StretchPlanner).
 //
 // Positions here count in the whole text. The cursor and anchor are the
 // FieldText's: the box's cursor only shows them, and what moves it (a key,
@@ -131,32 +126,6 @@ private:
     // where it leaves the view alone.
     enum class Scroll { ToCursor, Keep, AsQt };
 
-    // What the box is given: the stretch, what comes before it in the box,
-    // and the piece of the next line after it.
-    struct Arrangement {
-        qsizetype start = 0;
-        qsizetype stop = 0;
-        qsizetype lineStart = 0;     // of the line the stretch was chosen for
-        bool lead = false;           // a line break of the box's own comes first
-        bool cutStart = false;       // the stretch starts within its line
-        bool cutEnd = false;         // and stops within a line
-        std::optional<qreal> indent; // the blank before the stretch
-        qreal left = 0;              // what Qt's box draws left of the box's own left
-        struct Next {
-            qsizetype start = 0;
-            qsizetype stop = 0;
-            bool separator = false; // the box's own line break comes first
-            std::optional<qreal> indent;
-        };
-        std::optional<Next> next;
-    };
-
-    Arrangement arrange(qsizetype position);
-    // Measures the text in the box's font.
-    const TextWidths& widths();
-    // How far across its line, in Qt's box, `position` is drawn from the
-    // line's start; none when that would take too long to measure.
-    std::optional<qreal> drawnFromLineStart(qsizetype lineStart, qsizetype position);
     // How far the last glyph of the line ending at `lineEnd` reaches past
     // its advance.
     qreal overhang(qsizetype lineEnd) const;
@@ -196,20 +165,9 @@ private:
     void endScope();
     qsizetype end() const { return m_start + m_length; }
     qsizetype snapped(qsizetype position) const;
-    // Whether the box is to hold the whole text: one it lays out within a
-    // frame, at every key and blink.
-    bool fitsWhole() const;
     // How long the stretch is in the box now, the box's own characters left out.
     qsizetype boxLength() const;
     QString boxText(qsizetype from, qsizetype length) const;
-
-    // Where a line's start and a place on it lie apart across the line, last
-    // measured: measured on from there while nothing before it changed.
-    struct LinePlace {
-        qsizetype lineStart;
-        qsizetype position;
-        qreal x;
-    };
 
     QPlainTextEdit* m_edit;
     FieldText& m_text;
@@ -232,17 +190,13 @@ private:
     bool m_linesChanged = false;   // and put in or took out a line break
     bool m_viewKept = false;       // the cursor may be past the stretch, out of view
     bool m_directed = false;       // the box's blocks were given the way their lines run
-    mutable bool m_fits = true;    // fitsWhole(), for the text of
-    mutable quint64 m_fitsRevision = ~quint64{0};
     struct Snap {
         quint64 revision = 0;
         qsizetype from = -1;
         qsizetype to = -1;
     };
     mutable Snap m_snap; // snapped(), last found
-    std::optional<LinePlace> m_place;
-    std::optional<LinePlace> m_unmeasured; // too costly to measure from the line's start to here
-    std::optional<TextWidths> m_widths;
+    StretchPlanner m_planner;
     WidestLines m_widestLines;
     LineSlack m_slack;
     qreal m_growth = 0;       // what the change under way made the line wider by
