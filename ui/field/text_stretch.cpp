@@ -196,16 +196,18 @@ void TextStretch::follow() {
     // view stays where it is.
     // (Not where the cut is within a letter's run of marks, which the box
     // is never given more of.)
+    const auto near = [&](qsizetype from, qsizetype to) {
+        constexpr qsizetype margin = StretchPlanner::kMargin;
+        return StretchPlanner::roomBetween(text, from, to, margin) < margin;
+    };
     const bool stale =
         m_planner.fitsWhole(m_text)
             ? !holdsWholeText()
             : m_map.length > std::max(StretchPlanner::kWholeText, m_map.shownLength) ||
                   (m_map.cutStart && !(m_map.start < size && text.at(m_map.start).isMark()) &&
-                   StretchPlanner::roomBetween(text, m_map.start, cursor, StretchPlanner::kMargin) <
-                       StretchPlanner::kMargin) ||
+                   near(m_map.start, cursor)) ||
                   (m_map.cutEnd && !(m_map.end() < size && text.at(m_map.end()).isMark()) &&
-                   StretchPlanner::roomBetween(text, cursor, m_map.end(), StretchPlanner::kMargin) <
-                       StretchPlanner::kMargin) ||
+                   near(cursor, m_map.end())) ||
                   (m_map.tail > 0 && m_mirror.changed());
     if (moved || stale)
         show(anchor(), position(), moved ? Scroll::ToCursor : Scroll::Keep);
