@@ -9,17 +9,14 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStyleHints>
-#include <QTextBlock>
 
 #include <algorithm>
-#include <vector>
 
 namespace ui {
 
