@@ -8,6 +8,8 @@
 
 #include "ui/field/field_text.h"
 #include "ui/field/stretch_planner.h"
+#include "ui/fonts.h"
+#include "ui/window_layout.h"
 
 #include <QTextLayout>
 #include <QtTest>
@@ -19,6 +21,12 @@ using ui::StretchPlanner;
 using Arrangement = StretchPlanner::Arrangement;
 
 namespace {
+
+QFont fieldFont() {
+    // The font the window gives its fields.
+    const ui::WindowLayout layout;
+    return ui::layoutFont(layout.fontFamily, layout.fontHeight);
+}
 
 // Words of seven digits, each after a space: a piece may start after one.
 QString words(qsizetype length) {
@@ -132,7 +140,7 @@ void TestStretchPlanner::arrangement() {
     QFETCH(qsizetype, drawnFrom);
     QFETCH(qsizetype, nextDrawnFrom);
 
-    const QFont font;
+    const QFont font = fieldFont();
     if (drawnFrom >= 0) {
         const qreal x = qtX(kLong, font, drawnFrom);
         expected.left = std::floor(x);
