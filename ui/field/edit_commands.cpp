@@ -1,5 +1,7 @@
 #include "ui/field/edit_commands.h"
 
+#include "ui/field/cut_letter.h"
+#include "ui/field/field_key_table.h"
 #include "ui/field/qt_rules.h"
 #include "ui/field/selection_offer.h"
 #include "ui/field/text_navigation.h"
@@ -8,95 +10,18 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QStyleHints>
-#include <QTextBlock>
 
 #include <algorithm>
-#include <vector>
 
 namespace ui {
 
 namespace {
-
-// A piece of a line, from `from` on to `to` or its line's end, with no run
-// of marks longer than TextWidths measures: each run cut to its first
-// kMarksGivenToLayout (marks take no room), and where each place of the
-// piece lies in the text.
-// At most 4 Ki code units are kept, out of at most 256 Ki looked at.
-struct Condensed {
-    TextBuffer text;
-    std::vector<qsizetype> places;
-};
-
-Condensed condensed(const TextBuffer& text, qsizetype from, qsizetype to) {
-    to = std::min({to, text.size(), from + (qsizetype{1} << 18)});
-    QString piece;
-    std::vector<qsizetype> places;
-    qsizetype marks = 0;
-    qsizetype at = from;
-    for (; at < to && text.at(at) != u'\n' && piece.size() < 4096; ++at) {
-        marks = text.at(at).isMark() ? marks + 1 : 0;
-        if (marks > kMarksGivenToLayout)
-            continue;
-        piece += text.at(at);
-        places.push_back(at);
-    }
-    places.push_back(at);
-    return {TextBuffer(piece), std::move(places)};
-}
-
-struct Motion {
-    QKeySequence::StandardKey key;
-    qsizetype (*target)(const TextBuffer& text, qsizetype position);
-    bool select;
-};
-
-qsizetype startOfText(const TextBuffer&, qsizetype) {
-    return 0;
-}
-
-qsizetype endOfText(const TextBuffer& text, qsizetype) {
-    return text.size();
-}
-
-// A character on or back, as the box's Right and Left go in a line written
-// left to right: a whole character (cluster) at a time, a line break one.
-qsizetype nextCharacter(const TextBuffer& text, qsizetype position) {
-    return position >= text.size() ? position : clusterEnd(text, position + 1);
-}
-
-qsizetype previousCharacter(const TextBuffer& text, qsizetype position) {
-    return position <= 0 ? position : clusterStart(text, position - 1);
-}
-
-const Motion kMotions[] = {
-    {QKeySequence::MoveToStartOfLine, lineStart, false},
-    {QKeySequence::MoveToStartOfBlock, lineStart, false},
-    {QKeySequence::SelectStartOfLine, lineStart, true},
-    {QKeySequence::SelectStartOfBlock, lineStart, true},
-    {QKeySequence::MoveToEndOfLine, lineEnd, false},
-    {QKeySequence::MoveToEndOfBlock, lineEnd, false},
-    {QKeySequence::SelectEndOfLine, lineEnd, true},
-    {QKeySequence::SelectEndOfBlock, lineEnd, true},
-    {QKeySequence::MoveToStartOfDocument, startOfText, false},
-    {QKeySequence::SelectStartOfDocument, startOfText, true},
-    {QKeySequence::MoveToEndOfDocument, endOfText, false},
-    {QKeySequence::SelectEndOfDocument, endOfText, true},
-    {QKeySequence::MoveToNextWord, nextWordPosition, false},
-    {QKeySequence::SelectNextWord, nextWordPosition, true},
-    {QKeySequence::MoveToPreviousWord, previousWordPosition, false},
-    {QKeySequence::SelectPreviousWord, previousWordPosition, true},
-    // The box takes a character on within its stretch; onto the edge of the
-    // stretch (where a selection from past it is drawn from) the field does.
-    {QKeySequence::SelectNextChar, nextCharacter, true},
-    {QKeySequence::SelectPreviousChar, previousCharacter, true},
-};
 
 // On X11 a selection made with the keys is offered to other programs as the
 // primary selection, as the edit box itself does; its text is made only when
@@ -116,21 +41,9 @@ EditCommands::EditCommands(TextStretch& stretch, QObject* parent)
     , m_stretch(stretch) {}
 
 void EditCommands::keyArrives(const QKeyEvent& event) {
-    switch (event.key()) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Meta:
-    case Qt::Key_AltGr:
-        return; // a modifier alone
-    default:
-        break;
-    }
-    if (m_pageColumn && !event.matches(QKeySequence::Copy) && !isPageKey(event))
-        m_pageColumn->x.reset();
-    // Qt's box brings its cursor into view after every key it takes but
-    // Select All and Copy.
-    if (!event.matches(QKeySequence::SelectAll) && !event.matches(QKeySequence::Copy))
+    if (fieldkeys::forgetsPageColumn(event))
+        m_pages.forgetColumn();
+    if (fieldkeys::bringsCursorIntoView(event))
         m_stretch.keyArrives();
 }
 
@@ -156,108 +69,17 @@ bool EditCommands::handleKey(QKeyEvent* event) {
     // The box holds only a stretch: it may have only the keys it can do as
     // well there as on the whole text. Any other is refused, rather than
     // let it act on a part of the text.
-    if (!boxMayTake(*event))
+    const bool boxMayTake = fieldkeys::boxMayTake(*event);
+    if (!boxMayTake)
         event->ignore();
-    return !boxMayTake(*event);
-}
-
-bool EditCommands::boxMayTake(const QKeyEvent& event) {
-    // Those whose reach the commands above have checked, and those that work
-    // on the selection (which the box takes from the whole text).
-    static const QKeySequence::StandardKey keys[] = {
-        QKeySequence::MoveToNextChar,
-        QKeySequence::MoveToPreviousChar,
-        QKeySequence::SelectNextChar,
-        QKeySequence::SelectPreviousChar,
-        QKeySequence::MoveToStartOfLine,
-        QKeySequence::MoveToEndOfLine,
-        QKeySequence::MoveToStartOfBlock,
-        QKeySequence::MoveToEndOfBlock,
-        QKeySequence::SelectStartOfLine,
-        QKeySequence::SelectEndOfLine,
-        QKeySequence::SelectStartOfBlock,
-        QKeySequence::SelectEndOfBlock,
-        QKeySequence::MoveToNextWord,
-        QKeySequence::MoveToPreviousWord,
-        QKeySequence::SelectNextWord,
-        QKeySequence::SelectPreviousWord,
-        QKeySequence::MoveToStartOfDocument,
-        QKeySequence::MoveToEndOfDocument,
-        QKeySequence::SelectStartOfDocument,
-        QKeySequence::SelectEndOfDocument,
-        QKeySequence::Delete,
-        QKeySequence::DeleteStartOfWord,
-        QKeySequence::DeleteEndOfWord,
-        QKeySequence::DeleteEndOfLine,
-        QKeySequence::Copy,
-        QKeySequence::Cut,
-        QKeySequence::Paste,
-    };
-    for (const QKeySequence::StandardKey key : keys) {
-        if (event.matches(key))
-            return true;
-    }
-    // Backspace, with or without Shift, as the box takes it.
-    return event.key() == Qt::Key_Backspace &&
-           (event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::NoModifier;
-}
-
-bool EditCommands::isPageKey(const QKeyEvent& event) {
-    return event.matches(QKeySequence::MoveToNextPage) ||
-           event.matches(QKeySequence::SelectNextPage) ||
-           event.matches(QKeySequence::MoveToPreviousPage) ||
-           event.matches(QKeySequence::SelectPreviousPage);
+    return !boxMayTake;
 }
 
 bool EditCommands::pageKey(const QKeyEvent* event) {
-    // The field shows one line: Page Up goes to the line before and Page
-    // Down to the next, or further by where the cursor stood in the view
-    // (qtrules::pageDownLines), where the cursor stands across from where it
-    // was, as the box takes them; on the first (or last) line they do nothing.
-    const bool down = event->matches(QKeySequence::MoveToNextPage) ||
-                      event->matches(QKeySequence::SelectNextPage);
-    const bool up = event->matches(QKeySequence::MoveToPreviousPage) ||
-                    event->matches(QKeySequence::SelectPreviousPage);
-    if (!down && !up)
+    const FieldKey* row = fieldkeys::page(*event);
+    if (row == nullptr)
         return false;
-    const bool select = event->matches(QKeySequence::SelectNextPage) ||
-                        event->matches(QKeySequence::SelectPreviousPage);
-    const TextBuffer& text = m_stretch.text().buffer();
-    const qsizetype position = m_stretch.position();
-    const qsizetype start = lineStart(text, position);
-    const qsizetype end = lineEnd(text, position);
-    if ((down && end == text.size()) || (up && start == 0))
-        return true;
-    // As the box's cursor, the field keeps where across the line it stood,
-    // and how far down the view, for as long as it only pages up and down.
-    const bool run = m_pageColumn && m_pageColumn->position == position;
-    const QRect shown = m_stretch.visibleCursorRect();
-    const qreal top = run ? m_pageColumn->top : shown.top();
-    qsizetype targetStart = down ? end + 1 : lineStart(text, start - 1);
-    for (qsizetype lines = qtrules::pageDownLines(top, shown.height()); down && lines > 1;
-         --lines) {
-        const qsizetype next = lineEnd(text, targetStart);
-        if (next == text.size())
-            break;
-        targetStart = next + 1;
-    }
-    const qsizetype targetEnd = down ? lineEnd(text, targetStart) : start - 1;
-    // Measured as the box lays the lines out (a few nanoseconds a character);
-    // where a line is too costly to measure (another script, right to left),
-    // the column is counted in characters (and kept as -1).
-    const TextWidths& widths = textWidths();
-    const std::optional<qreal> x =
-        run && m_pageColumn->x ? m_pageColumn->x : widths.boundedWidth(text, start, position);
-    std::optional<qsizetype> target;
-    if (x && *x >= 0)
-        target = widths.boundedNearestTo(text, targetStart, targetEnd, *x);
-    if (!target) {
-        const qsizetype column = position - start;
-        target = clusterStart(text, std::min(targetStart + column, targetEnd));
-    }
-    m_pageColumn = PageColumn{*target, x.value_or(-1), top};
-    m_stretch.select(select ? m_stretch.anchor() : *target, *target);
-    if (select)
+    if (m_pages.go(m_stretch, textWidths(), row->page > 0, row->select) && row->select)
         offerAsPrimary(m_stretch.text());
     return true;
 }
@@ -314,23 +136,20 @@ bool EditCommands::charKey(const QKeyEvent* event) {
 }
 
 bool EditCommands::moveKey(const QKeyEvent* event) {
-    for (const Motion& motion : kMotions) {
-        if (!event->matches(motion.key))
-            continue;
-        // Left and Right go by how a line is drawn: in a text holding right
-        // to left (held whole by the box with its run) the box goes.
-        if ((motion.target == nextCharacter || motion.target == previousCharacter) &&
-            m_stretch.text().hasRightToLeft())
-            return false;
-        const qsizetype target = motion.target(m_stretch.text().buffer(), m_stretch.position());
-        if (m_stretch.reachable(target))
-            return false;
-        m_stretch.select(motion.select ? m_stretch.anchor() : target, target);
-        if (motion.select)
-            offerAsPrimary(m_stretch.text());
-        return true;
-    }
-    return false;
+    const FieldKey* motion = fieldkeys::motion(*event);
+    if (motion == nullptr)
+        return false;
+    // Left and Right go by how a line is drawn: in a text holding right
+    // to left (held whole by the box with its run) the box goes.
+    if (motion->drawn && m_stretch.text().hasRightToLeft())
+        return false;
+    const qsizetype target = motion->target(m_stretch.text().buffer(), m_stretch.position());
+    if (m_stretch.reachable(target))
+        return false;
+    m_stretch.select(motion->select ? m_stretch.anchor() : target, target);
+    if (motion->select)
+        offerAsPrimary(m_stretch.text());
+    return true;
 }
 
 bool EditCommands::deleteKey(const QKeyEvent* event) {
@@ -418,84 +237,7 @@ bool EditCommands::pressed(QPlainTextEdit& edit, QPoint at) {
 }
 
 std::optional<qsizetype> EditCommands::onCutLetter(QPlainTextEdit& edit, QPoint at) {
-    const TextBuffer& text = m_stretch.text().buffer();
-    const qsizetype start = m_stretch.stretchStart();
-    const qsizetype end = start + m_stretch.stretchLength();
-    const int hit = edit.cursorForPosition(at).position();
-    if (hit > m_stretch.boxPosition(end))
-        return std::nullopt; // in the next line's piece
-    const qsizetype hitText = m_stretch.textPosition(hit);
-    // The run of marks around `cut`, where the box's piece cuts it, not past
-    // a stretch's reach either way; where the box put the press on it (or
-    // before the piece, on its line), the letter they are on is the press's.
-    constexpr qsizetype reach = qsizetype{1} << 16;
-    qsizetype cut = -1;
-    qsizetype base = 0;
-    qsizetype letterEnd = 0;
-    for (const qsizetype edge : {end, start}) {
-        if (edge == 0 || edge >= text.size() || !text.at(edge).isMark() ||
-            edit.document()->findBlock(hit) !=
-                edit.document()->findBlock(m_stretch.boxPosition(edge)))
-            continue;
-        letterEnd = edge;
-        while (letterEnd < text.size() && text.at(letterEnd).isMark())
-            if (++letterEnd - edge > reach)
-                return std::nullopt;
-        base = edge;
-        while (base > 0 && text.at(base - 1).isMark())
-            if (edge - --base > reach)
-                return std::nullopt;
-        if (hitText >= base && (hitText < letterEnd || letterEnd > end)) {
-            cut = edge;
-            break;
-        }
-    }
-    if (cut < 0)
-        return std::nullopt;
-    qsizetype letterStart = base;
-    if (letterStart > 0 && text.at(letterStart - 1) != u'\n')
-        letterStart -= letterStart > 1 && text.at(letterStart - 1).isLowSurrogate() &&
-                               text.at(letterStart - 2).isHighSurrogate()
-                           ? 2
-                           : 1;
-    // The marks take no room: where the box draws the cut, Qt's box draws
-    // the letter's end.
-    QTextCursor drawn(edit.document());
-    drawn.setPosition(m_stretch.boxPosition(cut));
-    const qreal x = at.x() - edit.cursorRect(drawn).left();
-    const TextWidths& widths = textWidths();
-    if (x >= 0) {
-        if (letterEnd <= end)
-            return letterEnd;
-        const Condensed rest = condensed(text, letterEnd, text.size());
-        const std::optional<qsizetype> place =
-            widths.boundedNearestTo(rest.text, 0, rest.text.size(), x);
-        if (!place)
-            return std::nullopt;
-        return rest.places[std::size_t(*place)];
-    }
-    const qreal letter =
-        QFontMetricsF(m_stretch.font()).horizontalAdvance(text.mid(letterStart, base - letterStart));
-    if (x >= -letter / 2)
-        return letterEnd;
-    if (x >= -letter || letterStart >= start)
-        return letterStart;
-    // Left of the letter, on what comes before it in its line.
-    qsizetype from = letterStart;
-    for (qsizetype letters = 0; from > 0 && text.at(from - 1) != u'\n' &&
-                                letterStart - from < 2 * reach && letters < 1024;
-         --from)
-        letters += text.at(from - 1).isMark() ? 0 : 1;
-    const Condensed before = condensed(text, from, letterStart);
-    const qsizetype size = before.text.size();
-    const std::optional<qreal> width = widths.boundedWidth(before.text, 0, size);
-    if (!width || before.places.back() != letterStart)
-        return std::nullopt;
-    const std::optional<qsizetype> place =
-        widths.boundedNearestTo(before.text, 0, size, std::max<qreal>(0, *width + letter + x));
-    if (!place)
-        return std::nullopt;
-    return before.places[std::size_t(*place)];
+    return placeOnCutLetter(m_stretch, edit, at, textWidths());
 }
 
 bool EditCommands::pressedOnCutLetter(QPlainTextEdit& edit, const QMouseEvent* event) {

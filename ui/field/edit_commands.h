@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/field/page_keys.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QPointF>
@@ -50,10 +52,8 @@ public:
     // cursor. Says whether it did.
     bool pressed(QPlainTextEdit& edit, QPoint at);
     // Where a press at `at` goes when it is on a letter whose marks the box
-    // holds only some of, past the piece's end or before its start: the box
-    // holds nothing of what Qt's box draws after that letter (or the letter
-    // itself and what comes before it), so the place is found on the whole
-    // line. None where the box can take the press itself.
+    // holds only some of (see placeOnCutLetter); none where the box can take
+    // the press itself.
     std::optional<qsizetype> onCutLetter(QPlainTextEdit& edit, QPoint at);
     // A left press (with Shift or not) there, taken: false where the box
     // can take it itself.
@@ -86,8 +86,6 @@ private:
     bool charKey(const QKeyEvent* event);
     bool deleteKey(const QKeyEvent* event);
     bool pageKey(const QKeyEvent* event);
-    static bool isPageKey(const QKeyEvent& event);
-    static bool boxMayTake(const QKeyEvent& event);
     // The widths of the box's lines, as its layout gives them.
     const TextWidths& textWidths();
     void selectLine(qsizetype position);
@@ -98,21 +96,11 @@ private:
         quint64 time;
     };
 
-    // Where across its line, and how far down the view, the cursor stood
-    // before a run of Page Up and Page Down took it to `position`. As the
-    // box's cursor, the field forgets the column at any other key that may
-    // move the cursor, though it stays, and the height only once it moved.
-    struct PageColumn {
-        qsizetype position;
-        std::optional<qreal> x;
-        qreal top;
-    };
-
     TextStretch& m_stretch;
     std::optional<WordClick> m_wordClick;
     bool m_wordwise = false; // a double click selected, and Shift+presses go by words
-    std::optional<PageColumn> m_pageColumn;
-    std::unique_ptr<TextWidths> m_widths; // for the page keys' columns
+    PageKeys m_pages;
+    std::unique_ptr<TextWidths> m_widths; // for the page keys' columns and cut letters
 };
 
 } // namespace ui

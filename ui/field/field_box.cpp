@@ -2,7 +2,7 @@
 
 #include "ui/field/box_layout.h"
 #include "ui/field/edit_commands.h"
-#include "ui/field/field_keys.h"
+#include "ui/field/field_key_table.h"
 #include "ui/field/field_paste.h"
 #include "ui/field/text_stretch.h"
 
@@ -31,7 +31,7 @@ constexpr int kDocumentMargin = 2;
 FieldText::Edit FieldBox::editOf(const QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
-        return FieldKeys::historySource(*static_cast<const QKeyEvent*>(event));
+        return fieldkeys::historySource(*static_cast<const QKeyEvent*>(event));
     case QEvent::InputMethod:
         return FieldText::Edit::Typing;
     default:

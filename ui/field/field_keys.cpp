@@ -27,18 +27,6 @@ FieldKeys::FieldKeys(QPlainTextEdit& edit, EditCommands& commands,
     , m_boxKey(std::move(boxKey))
     , m_boxInput(std::move(boxInput)) {}
 
-FieldText::Edit FieldKeys::historySource(const QKeyEvent& event) {
-    // Typing and a run of Backspaces or Deletes merge; any other edit, such
-    // as Ctrl+Backspace or a cut, is a step of its own.
-    if (event.modifiers().testFlag(Qt::ControlModifier))
-        return FieldText::Edit::Command;
-    if (event.key() == Qt::Key_Backspace)
-        return FieldText::Edit::Backspace;
-    if (event.matches(QKeySequence::Delete))
-        return FieldText::Edit::Delete;
-    return event.text().isEmpty() ? FieldText::Edit::Command : FieldText::Edit::Typing;
-}
-
 void FieldKeys::keyPress(QKeyEvent* event) {
     m_commands.keyArrives(*event);
     const int key = event->key();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ui/field/field_text.h"
-
 #include <functional>
 
 class QInputMethodEvent;
@@ -26,9 +24,6 @@ public:
 
     void keyPress(QKeyEvent* event);
     void inputMethod(QInputMethodEvent* event);
-
-    // How the edit box's undo keeps what the key does.
-    static FieldText::Edit historySource(const QKeyEvent& event);
 
 private:
     QPlainTextEdit& m_edit;

@@ -131,7 +131,7 @@ inline constexpr char kSelectAllAction[] = "select-all";
 // contentsChange(position, removed, added): an edit of the box tells exactly
 // what it changed, but a new text (setPlainText) tells of the whole new text
 // and of the document's closing separator after it, one more than it holds.
-// TextStretch::mirror takes no new text of its own for an edit, and reads
+// StretchMirror::mirror takes no new text of its own for an edit, and reads
 // what changed from the lengths before and after, where they disagree.
 
 } // namespace ui::qtrules

@@ -1,39 +1,38 @@
 #pragma once
 
 #include "ui/field/field_text.h"
-#include "ui/field/line_slack.h"
-#include "ui/field/text_widths.h"
-#include "ui/field/widest_lines.h"
+#include "ui/field/stretch_map.h"
+#include "ui/field/stretch_mirror.h"
+#include "ui/field/stretch_planner.h"
+#include "ui/field/stretch_view.h"
 
 #include <QFont>
 #include <QObject>
 #include <QRect>
 #include <QString>
 
-#include <optional>
-
 class QPlainTextEdit;
 
 namespace ui {
 
 // Shows a numeric field's text (held by its FieldText) in the field's edit
-// box, which is given only the stretch of it around the cursor. Qt lays a line of text out whole,
-// and lays it out again each time the cursor blinks: a megabyte on one line keeps the program busy
-// and a paste of ten freezes it for seconds. The field shows one short line, so a text longer than
-// a few thousand characters goes to the box a few thousand at a time; every edit the box makes is
-// made on the whole text too, as the box made it, and the stretch follows the cursor. Moves that
-// reach past the stretch are worked out on the whole text (see EditCommands), and so is undo, which
-// the box cannot do for a text it never held.
+// box, which is given only the stretch of it around the cursor. Qt lays a
+// line of text out whole, and lays it out again each time the cursor blinks:
+// a megabyte on one line keeps the program busy and a paste of ten freezes
+// it for seconds. The field shows one short line, so a text longer than a
+// few thousand characters goes to the box a few thousand at a time; every
+// edit the box makes is made on the whole text too, as the box made it, and
+// the stretch follows the cursor. Moves that reach past the stretch are
+// worked out on the whole text (see EditCommands), and so is undo, which the
+// box cannot do for a text it never held.
 //
-// What the box shows must be what Qt's box would show of the whole text:
-// the cursor's line at the top, without the margin that only the first line
-// has, and below it the top of the next line, each glyph where it would be.
-// So the stretch starts at the line break before the cursor's line (the
-// lines before it are never in view), or, within a long line, after a blank
-// (BoxIndent) as wide as the text left out, to a pixel's fraction; where the
-// stretch stops within its line, the part of the next line below it
-// follows, after its own blank. Sides are counted in characters that take
-// room, so that zero-width ones never crowd out what is drawn.
+// What the box shows must be what Qt's box would show of the whole text. It
+// is made of three parts around what they share (StretchMap: where what the
+// box holds lies in the text): StretchPlanner works out what the box is
+// given for a cursor, on the text alone; StretchView gives it to the box and
+// keeps the view where Qt's box has it; StretchMirror reads the box's edits
+// and cursor back into the text. This class says when: it follows the
+// cursor with a new stretch when the box has taken it near an edge.
 //
 // Positions here count in the whole text. The cursor and anchor are the
 // FieldText's: the box's cursor only shows them, and what moves it (a key,
@@ -48,15 +47,13 @@ public:
     const FieldText& text() const { return m_text; }
     // The cursor goes to the end; what was there cannot be undone.
     void setText(QStringView text);
-    bool holdsWholeText() const {
-        return m_start == 0 && m_length == m_text.size() && m_head == 0 && m_tail == 0;
-    }
+    bool holdsWholeText() const { return m_map.holdsWhole(m_text.size()); }
     // How much of the text the box holds.
-    qsizetype stretchLength() const { return m_length; }
+    qsizetype stretchLength() const { return m_map.length; }
     // The font the box shows the text in.
     QFont font() const;
     // Where the box's stretch starts in the text.
-    qsizetype stretchStart() const { return m_start; }
+    qsizetype stretchStart() const { return m_map.start; }
     // Where `position` lies in the box, or -1 if past its stretch.
     int boxPosition(qsizetype position) const;
     // Which position of the text a place in the box stands for.
@@ -125,133 +122,23 @@ public:
     };
 
 private:
-    // How the view scrolls when the box is given a new stretch: to the
-    // cursor, as the box brings it into view; keeping the text where it is
-    // drawn; or keeping the scroll value Qt's box would have, as it does
-    // where it leaves the view alone.
-    enum class Scroll { ToCursor, Keep, AsQt };
+    using Scroll = StretchView::Scroll;
 
-    // What the box is given: the stretch, what comes before it in the box,
-    // and the piece of the next line after it.
-    struct Arrangement {
-        qsizetype start = 0;
-        qsizetype stop = 0;
-        qsizetype lineStart = 0;     // of the line the stretch was chosen for
-        bool lead = false;           // a line break of the box's own comes first
-        bool cutStart = false;       // the stretch starts within its line
-        bool cutEnd = false;         // and stops within a line
-        std::optional<qreal> indent; // the blank before the stretch
-        qreal left = 0;              // what Qt's box draws left of the box's own left
-        struct Next {
-            qsizetype start = 0;
-            qsizetype stop = 0;
-            bool separator = false; // the box's own line break comes first
-            std::optional<qreal> indent;
-        };
-        std::optional<Next> next;
-    };
-
-    Arrangement arrange(qsizetype position);
-    // Measures the text in the box's font.
-    const TextWidths& widths();
-    // How far across its line, in Qt's box, `position` is drawn from the
-    // line's start; none when that would take too long to measure.
-    std::optional<qreal> drawnFromLineStart(qsizetype lineStart, qsizetype position);
-    // How far the last glyph of the line ending at `lineEnd` reaches past
-    // its advance.
-    qreal overhang(qsizetype lineEnd) const;
-    // The width the box's document is to have, if not its own.
-    std::optional<qreal> documentWidth();
-    // Brackets one change of the text as Qt's box makes it (one edit, one
-    // undo), so that a text of one line's document width follows Qt's.
-    class LineChange {
-    public:
-        explicit LineChange(TextStretch& stretch);
-        ~LineChange();
-        LineChange(const LineChange&) = delete;
-        LineChange& operator=(const LineChange&) = delete;
-
-    private:
-        TextStretch& m_stretch;
-    };
-    // How wide a piece of text taken out or put in is.
-    qreal pieceWidth(QStringView piece);
-    // The start of the line that `position`, in the stretch, is on, as far
-    // as the stretch tells it; -1 when it does not.
-    qsizetype lineStartInStretch(qsizetype position) const;
-    void mirror(int position, int removed, int added);
     // Gives the box the stretch around `position`. With `keep` (a position
     // in the text before which nothing changed), what is drawn before it
     // stays in place.
     void show(qsizetype anchor, qsizetype position, Scroll scroll, qsizetype keep = -1);
-    // Where the box draws the cursor at `position`, which it holds.
-    int drawnAt(qsizetype position) const;
+    // A new stretch where the box took the cursor near an edge of its own.
     void follow();
-    // The start of the cursor's line, as far as the stretch tells it; -1
-    // when it does not.
-    qsizetype cursorLineStart() const;
-    // How the line up to `position` sets the direction of the rest of it.
-    Qt::LayoutDirection lineDirection(qsizetype position) const;
     void beginScope(FieldText::Edit source);
     void endScope();
-    qsizetype end() const { return m_start + m_length; }
-    qsizetype snapped(qsizetype position) const;
-    // Whether the box is to hold the whole text: one it lays out within a
-    // frame, at every key and blink.
-    bool fitsWhole() const;
-    // How long the stretch is in the box now, the box's own characters left out.
-    qsizetype boxLength() const;
-    QString boxText(qsizetype from, qsizetype length) const;
-
-    // Where a line's start and a place on it lie apart across the line, last
-    // measured: measured on from there while nothing before it changed.
-    struct LinePlace {
-        qsizetype lineStart;
-        qsizetype position;
-        qreal x;
-    };
 
     QPlainTextEdit* m_edit;
     FieldText& m_text;
-    qsizetype m_start = 0;       // where the box's stretch starts in the text
-    qsizetype m_length = 0;      // and how long it is
-    qsizetype m_shownLength = 0; // how long it was when last shown
-    int m_head = 0;              // the box's own characters before the stretch
-    int m_tail = 0;              // and everything after it (the next line's piece)
-    qsizetype m_lineStart = 0;   // of the line the stretch was chosen for
-    qsizetype m_nextStart = 0;   // where the next line's piece starts in the text
-    int m_nextHead = 0;          // the box's own characters before that piece
-    qsizetype m_nextLength = -1; // and how long it is; -1 for none
-    bool m_closing = false;      // a line break of the box's own closes it
-    bool m_cutStart = false;
-    bool m_cutEnd = false;
-    std::optional<qreal> m_indent; // the blank before the stretch
-    qreal m_left = 0;              // what Qt's box draws left of the box's own left
-    bool m_widthSet = false;       // the box's document has a width of the field's
-    bool m_changed = false;        // the box changed the text since it was last given
-    bool m_linesChanged = false;   // and put in or took out a line break
-    bool m_viewKept = false;       // the cursor may be past the stretch, out of view
-    bool m_directed = false;       // the box's blocks were given the way their lines run
-    mutable bool m_fits = true;    // fitsWhole(), for the text of
-    mutable quint64 m_fitsRevision = ~quint64{0};
-    struct Snap {
-        quint64 revision = 0;
-        qsizetype from = -1;
-        qsizetype to = -1;
-    };
-    mutable Snap m_snap; // snapped(), last found
-    std::optional<LinePlace> m_place;
-    std::optional<LinePlace> m_unmeasured; // too costly to measure from the line's start to here
-    std::optional<TextWidths> m_widths;
-    WidestLines m_widestLines;
-    LineSlack m_slack;
-    qreal m_growth = 0;       // what the change under way made the line wider by
-    bool m_changing = false;  // a change is under way
-    qreal m_lastOverhang = 0; // how far the line's last glyph reached past its advance
-    bool m_severalLines = false;
-    FieldText::Edit m_source = FieldText::Edit::Command;
-    int m_scopes = 0;
-    bool m_showing = false; // the box is being given a stretch, not edited
+    StretchPlanner m_planner;
+    StretchMap m_map;
+    StretchView m_view;
+    StretchMirror m_mirror;
 };
 
 } // namespace ui
