@@ -41,6 +41,7 @@ EditCommands::EditCommands(TextStretch& stretch, QObject* parent)
     , m_stretch(stretch) {}
 
 void EditCommands::keyArrives(const QKeyEvent& event) {
+    m_pages.forgetRunAwayFrom(m_stretch.position());
     if (fieldkeys::forgetsPageColumn(event))
         m_pages.forgetColumn();
     if (fieldkeys::bringsCursorIntoView(event))

@@ -28,6 +28,13 @@ public:
         if (m_column)
             m_column->x.reset();
     }
+    // Qt's box forgets where a run of page keys started once its cursor has
+    // moved: one that went away and came back (typing, then Backspace)
+    // starts a new run. Told of every key as it arrives.
+    void forgetRunAwayFrom(qsizetype position) {
+        if (m_column && m_column->position != position)
+            m_column.reset();
+    }
 
 private:
     // Where across its line, and how far down the view, the cursor stood

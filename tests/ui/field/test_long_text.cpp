@@ -507,6 +507,9 @@ void TestLongText::actionsWorkAsOnTheWholeText_data() {
     // margin it shows, and after a Page Down; one line back.
     QTest::newRow("the page keys over many short lines")
         << lines << 0 << "PgDown | PgDown | Shift+PgDown | PgUp | Shift+PgUp | PgDown | Ctrl+Z";
+    // A cursor that went away and came back starts a new run of page keys.
+    QTest::newRow("the page keys after the cursor went away and back")
+        << lines << 0 << "PgDown | t:5 | Backspace | Shift+PgDown | Right | Left | PgDown";
     QTest::newRow("Shift+Left back onto the stretch's edge keeps the selection")
         << lines << 6 << "Shift+PgDown | Shift+Left | Shift+Left | Shift+Right | Ctrl+X | Ctrl+Z";
     QTest::newRow("the page keys held whole")

@@ -35,6 +35,7 @@ private slots:
     void shortTextsGoWhole();
     void placesMapBothWays_data();
     void placesMapBothWays();
+    void anEditFromTheStretchsEndIntoTheNextLine_data();
     void anEditFromTheStretchsEndIntoTheNextLine();
 };
 
@@ -120,10 +121,21 @@ void TestTextStretch::placesMapBothWays() {
     }
 }
 
+void TestTextStretch::anEditFromTheStretchsEndIntoTheNextLine_data() {
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("typed over") << int(FieldText::Edit::Typing) << QStringLiteral("x");
+    QTest::newRow("Backspace") << int(FieldText::Edit::Backspace) << QString();
+    QTest::newRow("cut") << int(FieldText::Edit::Command) << QString();
+}
+
 void TestTextStretch::anEditFromTheStretchsEndIntoTheNextLine() {
     // A long line cut at the stretch's end, and the next line's piece below
-    // it: a selection made in the box from that end into the piece (a drag),
-    // typed over, runs over the box's own characters between them.
+    // it: a selection made in the box from that end into the piece (a drag)
+    // and then replaced takes all the text it stands for, the rest of the
+    // long line the box never held included, as in Qt's box holding it all.
+    QFETCH(int, source);
+    QFETCH(QString, typed);
     const QString longLine = lineOf(20000, u'a');
     const QString text = longLine + u'\n' + longLine;
     QWidget field;
@@ -139,22 +151,25 @@ void TestTextStretch::anEditFromTheStretchsEndIntoTheNextLine() {
     const qsizetype to = stretch.textPosition(inNext);
     QVERIFY(to > longLine.size());
     {
-        TextStretch::EditScope scope(stretch, FieldText::Edit::Typing);
+        TextStretch::EditScope scope(stretch, static_cast<FieldText::Edit>(source));
         QTextCursor cursor = edit.textCursor();
         cursor.setPosition(end);
         cursor.setPosition(inNext, QTextCursor::KeepAnchor);
         edit.setTextCursor(cursor);
         QCOMPARE(model.anchor(), stop);
         QCOMPARE(model.cursor(), to);
-        cursor.insertText(QStringLiteral("x"));
+        if (typed.isEmpty())
+            cursor.removeSelectedText();
+        else
+            cursor.insertText(typed);
     }
-    // The typed character lands where the selection started, the cursor
-    // after it, as in Qt's box.
-    const QString after = model.toString();
-    QCOMPARE(after.at(stop), u'x');
-    QCOMPARE(model.cursor(), stop + 1);
-    QEXPECT_FAIL("", "what the selection held past the stretch stays in the text", Continue);
-    QCOMPARE(after.size(), text.size() - (to - stop) + 1);
+    const QString expected = text.left(stop) + typed + text.mid(to);
+    QCOMPARE(model.toString(), expected);
+    QCOMPARE(model.cursor(), stop + typed.size());
+    QCOMPARE(model.anchor(), model.cursor());
+    // One step undoes it all.
+    stretch.undo();
+    QCOMPARE(model.toString(), text);
 }
 
 QTEST_MAIN(TestTextStretch)
