@@ -112,7 +112,13 @@ void StretchMirror::mirror(int position, int removed, int added) {
     // the stretch (its closing line break) took those too: the box is given
     // its stretch again afterwards.
     const qsizetype stretchEnd = m_map.head + m_map.length;
+    // Where in the text the removal past the stretch reached: what lay
+    // between the stretch's end and there goes with it, though the box never
+    // held the rest of the stretch's line.
+    qsizetype reach = -1;
     if (m_map.tail > 0 && position <= stretchEnd && position + removed > stretchEnd) {
+        reach = m_map.textPosition(static_cast<int>(
+            std::min<qsizetype>(position + removed, stretchEnd + m_map.tail)));
         // Qt may count the document's closing separator in, which lies past
         // everything the box held.
         const qsizetype held = stretchEnd + m_map.tail;
@@ -133,7 +139,7 @@ void StretchMirror::mirror(int position, int removed, int added) {
     }
     const QString inserted = boxText(from, given);
     qsizetype start = m_map.start + from;
-    qsizetype stop = start + taken;
+    qsizetype stop = std::max(start + taken, reach);
 
     // The text's selection is still the one from before the edit: the box
     // tells of its cursor only after it has told of the change. Removing all
