@@ -24,6 +24,14 @@ public:
     void setDocumentWidth(std::optional<qreal> width);
     QSizeF documentSize() const override;
 
+signals:
+    // The document changed and this layout has laid the change out (the
+    // document tells its contentsChange before its layout hears of it).
+    void laidOut();
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
 private:
     std::optional<qreal> m_width;
 };

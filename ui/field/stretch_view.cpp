@@ -76,7 +76,10 @@ qreal StretchView::pieceWidth(QStringView piece) {
         .value_or(static_cast<qreal>(piece.size()) * QFontMetricsF(font()).averageCharWidth());
 }
 
-void StretchView::edited() {
+void StretchView::laidOut() {
+    if (!m_widthPending)
+        return;
+    m_widthPending = false;
     if (m_widthSet)
         static_cast<BoxLayout*>(m_edit->document()->documentLayout())
             ->setDocumentWidth(documentWidth());
@@ -155,9 +158,7 @@ std::optional<qreal> StretchView::documentWidth() {
     QTextDocument* document = m_edit->document();
     qreal widest = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        // Laid out afresh: while the box tells of its edit, the edited
-        // block's layout is still the one from before.
-        block.layout()->clearLayout();
+        // (Lays out a block the layout has cleared.)
         document->documentLayout()->blockBoundingRect(block);
         if (block.layout()->lineCount() > 0)
             widest = std::max(widest, block.layout()->lineAt(0).naturalTextWidth() + margins);

@@ -57,8 +57,11 @@ public:
     // Told of each piece of text taken out or put in.
     void textChanged(qsizetype position, QStringView removed, QStringView added);
     // After the box's edit within a line: the view scrolls over the widest
-    // line as it is now, before the box brings its cursor into view.
-    void edited();
+    // line as it is now, before the box brings its cursor into view, once
+    // the box's layout has laid the edit out (laidOut()): measured before,
+    // every block would have to be laid out again for it.
+    void edited() { m_widthPending = true; }
+    void laidOut();
 
     // Brackets one change of the text as Qt's box makes it (one edit, one
     // undo), so that a text of one line's document width follows Qt's.
@@ -98,6 +101,7 @@ private:
     qreal m_lastOverhang = 0; // how far the line's last glyph reached past its advance
     bool m_severalLines = false;
     bool m_widthSet = false; // the box's document has a width of the field's
+    bool m_widthPending = false; // to be set again once the box's edit is laid out
     bool m_directed = false; // the box's blocks were given the way their lines run
     bool m_viewKept = false; // the cursor may be past the stretch, out of view
     bool m_giving = false;   // the box is being given a stretch, not edited

@@ -1,6 +1,7 @@
 #include "ui/field/text_stretch.h"
 
 #include "ui/field/box_indent.h"
+#include "ui/field/box_layout.h"
 #include "ui/field/text_navigation.h"
 
 #include <QPlainTextEdit>
@@ -32,6 +33,10 @@ TextStretch::TextStretch(QPlainTextEdit* edit, FieldText& text)
             });
     // Whatever moves the box's cursor (a key, a click, a drag and its
     // scrolling timer, the box's own edits) moves the text's cursor at once.
+    // The box's document is as wide as Qt's box makes it once an edit of the
+    // box's is laid out.
+    if (auto* layout = qobject_cast<BoxLayout*>(m_edit->document()->documentLayout()))
+        connect(layout, &BoxLayout::laidOut, this, [this] { m_view.laidOut(); });
     connect(m_edit, &QPlainTextEdit::cursorPositionChanged, this, &TextStretch::takeCursor);
     connect(m_edit, &QPlainTextEdit::selectionChanged, this, &TextStretch::takeCursor);
     takeCursor();
