@@ -20,7 +20,10 @@ void BoxStandIn::paint(QPainter& painter, const QWidget& field, const QRect& vie
     // document's margin across and at the top of the block, which the box
     // draws a margin down.
     const qreal margin = FieldBox::DocumentMargin;
-    QTextLayout layout(text, field.font());
+    // The box's document was made in the application's font, and the box's
+    // own font does not reach a document it is given: that is the font its
+    // text is drawn in.
+    QTextLayout layout(text, QFont());
     QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
     layout.setTextOption(option);

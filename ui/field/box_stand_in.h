@@ -11,8 +11,8 @@ namespace ui {
 // What the numeric field's edit box draws of the field's text, drawn by the
 // field itself before the box is made (see LateBox): the box's background
 // and its one line of text, laid out as the box's document lays it out (its
-// margin, no wrapping, the leading included) and drawn in the field's font
-// and palette, which the box takes too. The box is not focused then, so
+// margin, no wrapping, the leading included, the document's font) and drawn
+// in the field's palette, which the box takes too. The box is not focused then, so
 // there is no cursor, and no selection is shown.
 class BoxStandIn {
 public:

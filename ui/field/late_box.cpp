@@ -2,7 +2,6 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -84,24 +83,23 @@ bool LateBox::arrived(QEvent* event) {
     const QEvent::Type type = event->type();
     const bool pointer = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
                          type == QEvent::Wheel || type == QEvent::ContextMenu;
-    // Qt gives the focus on a press before it hands the press over: a box
-    // made for that focus was not there when the press found its widget.
-    const bool forPress = pointer && m_madeForPress;
+    // Qt gives the focus on a press before it hands the press over, and its
+    // input method asks the field what it takes: a box made then was not
+    // there when the press found its widget.
+    const bool forPress = pointer && m_justMade;
     if (pointer)
-        m_madeForPress = false;
+        m_justMade = false;
     if (!forPress) {
         if (m_made || leavesBoxAlone(type))
             return false;
         make();
-        if (type == QEvent::FocusIn &&
-            static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
-            m_madeForPress = true;
-            // Only for the press being handed over now.
+        if (!pointer) {
+            m_justMade = true;
+            // Only for a press being handed over now.
             QMetaObject::invokeMethod(
-                &m_field, [this] { m_madeForPress = false; }, Qt::QueuedConnection);
-        }
-        if (!pointer)
+                &m_field, [this] { m_justMade = false; }, Qt::QueuedConnection);
             return false;
+        }
     }
     // It came to the field for want of the box: it goes where it would have gone.
     const QPoint at = type == QEvent::ContextMenu

@@ -45,7 +45,7 @@ private:
     bool m_made = false;
     bool m_posted = false;
     bool m_forwarding = false;
-    bool m_madeForPress = false; // by the focus a press gives before it is handed over
+    bool m_justMade = false; // for an event before the event loop ran again
     // Where a press that came before the box went, while its buttons are held.
     QPointer<QWidget> m_pressed;
 };
