@@ -66,6 +66,8 @@ private slots:
     void pressBeforeTheBoxGoesToIt_data();
     void pressBeforeTheBoxGoesToIt();
     void menuBeforeTheBoxIsTheBoxs();
+    void pointerShapeAsOverTheBox_data();
+    void pointerShapeAsOverTheBox();
     void screenReadersSeeTheSame();
     void writesBeforeTheBoxAreTheBoxs();
 };
@@ -214,6 +216,55 @@ void TestLateBox::menuBeforeTheBoxIsTheBoxs() {
         QCOMPARE(menu->actions().size() > 5, true); // the box's menu: undo, redo, cut...
         menu->close();
     }
+}
+
+void TestLateBox::pointerShapeAsOverTheBox_data() {
+    QTest::addColumn<QString>("next");
+    QTest::newRow("onto the text") << "text";
+    QTest::newRow("onto a button") << "button";
+    QTest::newRow("over the field") << "move";
+    QTest::newRow("off the field") << "leave";
+}
+
+void TestLateBox::pointerShapeAsOverTheBox() {
+    // Qt gives the pointer the shape of the widget it comes onto, and sees
+    // it come onto another only as it moves: onto the field, where the box
+    // was not yet, the field wears the shape of the box's part now under it
+    // (the I-beam) until the pointer moves on.
+    QFETCH(QString, next);
+    FreshField fresh;
+    QVERIFY(fresh.show(false));
+    NumberField* field = fresh.field;
+    const auto enter = [&](QWidget* widget, QPointF at) {
+        QEnterEvent event(at, widget->mapTo(widget->window(), at), widget->mapToGlobal(at));
+        QCoreApplication::sendEvent(widget, &event);
+    };
+    enter(field, QPointF(20, 11));
+    QVERIFY(boxMade(field));
+    QCOMPARE(field->cursor().shape(), Qt::IBeamCursor);
+    QCOMPARE(field->textArea()->cursor().shape(), Qt::IBeamCursor);
+    if (next == QLatin1String("text")) {
+        enter(field->textArea(), QPointF(5, 5));
+    } else if (next == QLatin1String("button")) {
+        enter(field->findChild<QWidget*>(QStringLiteral("upButton")), QPointF(2, 2));
+    } else if (next == QLatin1String("move")) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(1, 11),
+                         field->mapTo(&fresh.window, QPointF(1, 11)),
+                         field->mapToGlobal(QPointF(1, 11)), Qt::NoButton, Qt::NoButton, {});
+        QCoreApplication::sendEvent(field, &move);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(field, &leave);
+    }
+    QVERIFY(!field->testAttribute(Qt::WA_SetCursor));
+    QVERIFY(!field->hasMouseTracking());
+
+    // Onto the frame, the field's own shape.
+    FreshField frame;
+    QVERIFY(frame.show(false));
+    enter(frame.field, QPointF(0, 11));
+    QVERIFY(boxMade(frame.field));
+    QVERIFY(!frame.field->testAttribute(Qt::WA_SetCursor));
 }
 
 void TestLateBox::screenReadersSeeTheSame() {

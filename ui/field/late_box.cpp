@@ -2,6 +2,7 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -56,7 +57,8 @@ bool leavesBoxAlone(QEvent::Type type) {
 } // namespace
 
 LateBox::LateBox(QWidget& field, std::function<void()> make)
-    : m_field(field)
+    : QObject(nullptr)
+    , m_field(field)
     , m_make(std::move(make)) {}
 
 void LateBox::make() {
@@ -78,6 +80,8 @@ void LateBox::painted() {
 bool LateBox::arrived(QEvent* event) {
     if (m_forwarding) // a copy this sent, going up from the box's part that left it
         return false;
+    if (m_cursorLent && (event->type() == QEvent::Leave || event->type() == QEvent::MouseMove))
+        giveCursorBack();
     if (m_pressed != nullptr)
         return forward(event, m_pressed);
     const QEvent::Type type = event->type();
@@ -93,6 +97,8 @@ bool LateBox::arrived(QEvent* event) {
         if (m_made || leavesBoxAlone(type))
             return false;
         make();
+        if (type == QEvent::Enter)
+            lendCursor(static_cast<QEnterEvent*>(event)->position().toPoint());
         if (!pointer) {
             m_justMade = true;
             // Only for a press being handed over now.
@@ -111,6 +117,35 @@ bool LateBox::arrived(QEvent* event) {
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
         m_pressed = target;
     return forward(event, target);
+}
+
+void LateBox::lendCursor(QPoint at) {
+    // Qt gave the pointer the field's shape as it came in, the box not there
+    // yet; it gives the box's part its own only as the pointer moves onto it.
+    // Till then the field wears that part's shape.
+    QWidget* under = m_field.childAt(at);
+    if (under == nullptr || !under->testAttribute(Qt::WA_SetCursor))
+        return;
+    m_cursorLent = true;
+    m_field.setCursor(under->cursor());
+    // The first move over the field or any of its parts gives it back.
+    m_field.setMouseTracking(true);
+    for (QWidget* part : m_field.findChildren<QWidget*>())
+        part->installEventFilter(this);
+}
+
+void LateBox::giveCursorBack() {
+    m_cursorLent = false;
+    for (QWidget* part : m_field.findChildren<QWidget*>())
+        part->removeEventFilter(this);
+    m_field.setMouseTracking(false);
+    m_field.unsetCursor();
+}
+
+bool LateBox::eventFilter(QObject* /*watched*/, QEvent* event) {
+    if (m_cursorLent && (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove))
+        giveCursorBack();
+    return false;
 }
 
 void LateBox::send(QWidget* target, QEvent* copy) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QPointer>
 
 #include <functional>
@@ -19,8 +20,11 @@ namespace ui {
 // where the text is drawn, any edit, any event of a kind not known to leave
 // the box alone. Whatever comes before the box is made then goes to it as
 // it would have: a press of the pointer, the drag and the menu that follow
-// it go to the box's part now under the pointer.
-class LateBox {
+// it go to the box's part now under the pointer; and where the pointer came
+// onto the box's part, it takes that part's shape at once (the I-beam).
+class LateBox : public QObject {
+    Q_OBJECT
+
 public:
     // `make` makes the field's box, once.
     LateBox(QWidget& field, std::function<void()> make);
@@ -36,8 +40,13 @@ public:
     // made after the paint.
     void painted();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool forward(QEvent* event, QWidget* target);
+    void lendCursor(QPoint at);
+    void giveCursorBack();
     void send(QWidget* target, QEvent* copy);
 
     QWidget& m_field;
@@ -48,6 +57,7 @@ private:
     bool m_justMade = false; // for an event before the event loop ran again
     // Where a press that came before the box went, while its buttons are held.
     QPointer<QWidget> m_pressed;
+    bool m_cursorLent = false; // the field wears the shape of its part under the pointer
 };
 
 } // namespace ui
