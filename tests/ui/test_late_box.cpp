@@ -63,6 +63,7 @@ private slots:
     void initTestCase();
     void firstFrameIsTheBoxs();
     void focusedAsWithTheBox();
+    void tabGoesDownTheFields();
     void pressBeforeTheBoxGoesToIt_data();
     void pressBeforeTheBoxGoesToIt();
     void menuBeforeTheBoxIsTheBoxs();
@@ -168,6 +169,27 @@ struct FreshField {
 };
 
 } // namespace
+
+void TestLateBox::tabGoesDownTheFields() {
+    // The boxes, made after the fields, do not come into the Tab order.
+    std::vector<std::vector<int>> orders;
+    for (const bool made : {false, true}) {
+        MainWindow window;
+        if (made)
+            makeBoxes(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        std::vector<int>& order = orders.emplace_back();
+        for (int i = 0; i < 7; ++i) {
+            const auto& fields = window.fields();
+            const auto at = std::find(fields.begin(), fields.end(), QApplication::focusWidget());
+            order.push_back(at == fields.end() ? -1 : int(at - fields.begin()));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+    }
+    QCOMPARE(orders[0], orders[1]);
+    QCOMPARE(orders[1], (std::vector<int>{0, 1, 2, 3, 4, 0, 1}));
+}
 
 void TestLateBox::pressBeforeTheBoxGoesToIt_data() {
     QTest::addColumn<int>("dragTo");
