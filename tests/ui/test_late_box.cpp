@@ -7,8 +7,10 @@
 
 #include "tests/support/qtest_try.h"
 #include "ui/accessibility.h"
+#include "ui/application_identity.h"
 #include "ui/field/number_field.h"
 #include "ui/main_window.h"
+#include "ui/window_layout.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -61,6 +63,7 @@ class TestLateBox : public QObject {
 
 private slots:
     void initTestCase();
+    void firstFrameIsTheBoxs_data();
     void firstFrameIsTheBoxs();
     void focusedAsWithTheBox();
     void tabGoesDownTheFields();
@@ -79,8 +82,18 @@ void TestLateBox::initTestCase() {
     QApplication::setCursorFlashTime(0);
 }
 
+void TestLateBox::firstFrameIsTheBoxs_data() {
+    QTest::addColumn<bool>("program");
+    // The box's document takes the application's font, not the box's: in
+    // Qt's own and in the program's, which is the window's.
+    QTest::newRow("Qt's application font") << false;
+    QTest::newRow("the program's application font") << true;
+}
+
 void TestLateBox::firstFrameIsTheBoxs() {
-    MainWindow late;
+    QFETCH(bool, program);
+    const ui::WindowLayout layout = program ? ui::setUpApplication() : ui::layoutForPrimaryScreen();
+    MainWindow late(layout);
     late.show();
     // Painted before the event loop runs again: no box is made yet.
     std::vector<QImage> before;
@@ -94,7 +107,7 @@ void TestLateBox::firstFrameIsTheBoxs() {
     for (NumberField* field : late.fields())
         QTRY_VERIFY(boxMade(field));
 
-    MainWindow made;
+    MainWindow made(layout);
     makeBoxes(made);
     made.show();
     const QImage madeWindow = picture(&made); // before it is active, as the late one's
