@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QWidget>
@@ -80,34 +81,39 @@ void LateBox::painted() {
 bool LateBox::arrived(QEvent* event) {
     if (m_forwarding) // a copy this sent, going up from the box's part that left it
         return false;
-    if (m_cursorLent && (event->type() == QEvent::Leave || event->type() == QEvent::MouseMove))
+    const QEvent::Type type = event->type();
+    if (m_cursorLent && (type == QEvent::Leave || type == QEvent::MouseMove))
         giveCursorBack();
     if (m_pressed != nullptr)
         return forward(event, m_pressed);
-    const QEvent::Type type = event->type();
     const bool pointer = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
                          type == QEvent::Wheel || type == QEvent::ContextMenu;
-    // Qt gives the focus on a press before it hands the press over, and its
-    // input method asks the field what it takes: a box made then was not
-    // there when the press found its widget.
-    const bool forPress = pointer && m_justMade;
-    if (pointer)
-        m_justMade = false;
-    if (!forPress) {
-        if (m_made || leavesBoxAlone(type))
-            return false;
+    if (!m_made && !leavesBoxAlone(type)) {
         make();
+        if (pointer) // it came to the field for want of the box
+            return forwardToPart(event);
         if (type == QEvent::Enter)
             lendCursor(static_cast<QEnterEvent*>(event)->position().toPoint());
-        if (!pointer) {
-            m_justMade = true;
-            // Only for a press being handed over now.
-            QMetaObject::invokeMethod(
-                &m_field, [this] { m_justMade = false; }, Qt::QueuedConnection);
-            return false;
-        }
+        m_fresh = true;
+        QMetaObject::invokeMethod(
+            &m_field, [this] { m_fresh = m_forPress = false; }, Qt::QueuedConnection);
     }
-    // It came to the field for want of the box: it goes where it would have gone.
+    // Qt gives the focus on a press before it hands the press over, and its
+    // input method asks the field what it takes as the focus comes: a box
+    // made then was not there when the press found its widget.
+    if (type == QEvent::FocusIn && m_fresh &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+        m_forPress = true;
+    if (pointer && m_forPress) {
+        m_forPress = false;
+        return forwardToPart(event);
+    }
+    return false;
+}
+
+bool LateBox::forwardToPart(QEvent* event) {
+    // It goes where it would have gone, the box there.
+    const QEvent::Type type = event->type();
     const QPoint at = type == QEvent::ContextMenu
                           ? static_cast<QContextMenuEvent*>(event)->pos()
                           : static_cast<QSinglePointEvent*>(event)->position().toPoint();

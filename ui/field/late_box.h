@@ -44,6 +44,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool forwardToPart(QEvent* event);
     bool forward(QEvent* event, QWidget* target);
     void lendCursor(QPoint at);
     void giveCursorBack();
@@ -54,7 +55,8 @@ private:
     bool m_made = false;
     bool m_posted = false;
     bool m_forwarding = false;
-    bool m_justMade = false; // for an event before the event loop ran again
+    bool m_fresh = false;    // made for an event, the event loop not run again since
+    bool m_forPress = false; // made as a press gave the focus, before it was handed over
     // Where a press that came before the box went, while its buttons are held.
     QPointer<QWidget> m_pressed;
     bool m_cursorLent = false; // the field wears the shape of its part under the pointer
