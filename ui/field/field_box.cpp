@@ -20,14 +20,6 @@
 
 namespace ui {
 
-namespace {
-
-// The text of an 11-pixel font is 13 pixels high and the box has about 18
-// inside its frame: the usual 4-pixel margin would cut the line.
-constexpr int kDocumentMargin = 2;
-
-} // namespace
-
 FieldText::Edit FieldBox::editOf(const QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -51,7 +43,7 @@ FieldBox::FieldBox(QWidget* field, int rightMargin)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setWordWrapMode(QTextOption::NoWrap);
-    document()->setDocumentMargin(kDocumentMargin);
+    document()->setDocumentMargin(DocumentMargin);
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
 }

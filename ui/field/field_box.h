@@ -23,6 +23,10 @@ class FieldBox : public QPlainTextEdit {
     Q_OBJECT
 
 public:
+    // The text of an 11-pixel font is 13 pixels high and the box has about 18
+    // inside its frame: the usual 4-pixel margin would cut the line.
+    static constexpr int DocumentMargin = 2;
+
     // `rightMargin` is left free at the right for the field's buttons.
     FieldBox(QWidget* field, int rightMargin);
 

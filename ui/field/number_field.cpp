@@ -1,5 +1,6 @@
 #include "ui/field/number_field.h"
 
+#include "ui/field/box_stand_in.h"
 #include "ui/field/edit_commands.h"
 #include "ui/field/field_box.h"
 #include "ui/field/field_keys.h"
@@ -25,6 +26,7 @@ namespace ui {
 
 NumberField::NumberField(QWidget* parent)
     : QWidget(parent)
+    , m_late(*this, [this] { makeBox(); })
     , m_buttons(this) {
     // As a spin box: the field holds the focus and passes the box its keys.
     setFocusPolicy(Qt::StrongFocus);
@@ -32,11 +34,6 @@ NumberField::NumberField(QWidget* parent)
     setAttribute(Qt::WA_MacShowFocusRect);
     setBackgroundRole(QPalette::Base);
     setAcceptDrops(false);
-    m_box = new FieldBox(this, SpinButtons::Width);
-    m_buttons.up()->raise(); // over the box
-    m_buttons.down()->raise();
-    m_stretch = new TextStretch(m_box, m_text);
-    m_commands = new EditCommands(*m_stretch, this);
     m_paste = new FieldPaste(
         [this](const QString& text) {
             const TextStretch::EditScope scope(*m_stretch, FieldText::Edit::Command);
@@ -45,25 +42,55 @@ NumberField::NumberField(QWidget* parent)
             m_commands->paste(&pasted);
         },
         this);
-    m_box->setCommands(m_stretch, m_commands, m_paste);
-    FieldBox* box = m_box;
-    m_keys = std::make_unique<FieldKeys>(
-        *m_box, *m_commands, [box](QKeyEvent* event) { box->handle(event); },
-        [box](QInputMethodEvent* event) { box->handle(event); });
-    connect(m_box, &FieldBox::menuRequested, this, &NumberField::showContextMenu);
 
     connect(m_buttons.up(), &QToolButton::pressed, this, &NumberField::takeFocusFromButton);
     connect(m_buttons.down(), &QToolButton::pressed, this, &NumberField::takeFocusFromButton);
     connect(m_buttons.up(), &QToolButton::clicked, this, &NumberField::stepUp);
     connect(m_buttons.down(), &QToolButton::clicked, this, &NumberField::stepDown);
 
-    setText(QString::number(m_minimum));
+    // The first text, which the box takes once made. Its stand-in is drawn
+    // only as a line running left to right.
+    m_text.setText(QString::number(m_minimum));
+    if (layoutDirection() != Qt::LeftToRight)
+        m_late.make();
+}
+
+void NumberField::makeBox() {
+    const QString first = m_text.toString();
+    m_box = new FieldBox(this, SpinButtons::Width);
+    m_buttons.up()->raise(); // over the box
+    m_buttons.down()->raise();
+    m_stretch = new TextStretch(m_box, m_text);
+    m_commands = new EditCommands(*m_stretch, this);
+    m_box->setCommands(m_stretch, m_commands, m_paste);
+    FieldBox* box = m_box;
+    m_keys = std::make_unique<FieldKeys>(
+        *m_box, *m_commands, [box](QKeyEvent* event) { box->handle(event); },
+        [box](QInputMethodEvent* event) { box->handle(event); });
+    connect(m_box, &FieldBox::menuRequested, this, &NumberField::showContextMenu);
+    m_stretch->setText(first);
     connect(m_box, &QPlainTextEdit::textChanged, this, &NumberField::noteTextChanged);
     connect(m_box, &QPlainTextEdit::textChanged, this, &NumberField::textChanged);
     showSelection(false);
+    m_box->setGeometry(boxRect());
+    if (isVisible()) // else it shows with the field
+        m_box->show();
+}
+
+FieldBox& NumberField::box() const {
+    // Made on first need, a question about the box's view too.
+    m_late.make();
+    return *m_box;
+}
+
+TextStretch& NumberField::stretch() const {
+    box();
+    return *m_stretch;
 }
 
 NumberField::~NumberField() {
+    if (m_box == nullptr)
+        return;
     // The box goes first, while the text it shows is still there.
     m_box->setCommands(nullptr, nullptr, nullptr);
     m_stretch = nullptr; // goes with the box
@@ -100,7 +127,7 @@ QString NumberField::text() const {
 }
 
 void NumberField::setText(const QString& text) {
-    m_stretch->setText(text);
+    stretch().setText(text);
 }
 
 qsizetype NumberField::textLength() const {
@@ -128,26 +155,28 @@ QString NumberField::selectedText() const {
 }
 
 void NumberField::select(qsizetype anchor, qsizetype position) {
-    m_stretch->select(anchor, position);
+    stretch().select(anchor, position);
 }
 
 void NumberField::replace(qsizetype start, qsizetype stop, const QString& text) {
-    m_stretch->replaceFromOutside(std::min(start, stop), std::max(start, stop), text);
+    stretch().replaceFromOutside(std::min(start, stop), std::max(start, stop), text);
 }
 
 void NumberField::selectAll() {
-    m_stretch->selectAll();
+    stretch().selectAll();
 }
 
 QWidget* NumberField::textArea() const {
-    return m_box->viewport();
+    return box().viewport();
 }
 
 QRect NumberField::cursorRect() const {
-    return m_box->cursorRect().translated(m_box->viewport()->mapTo(this, QPoint()));
+    const FieldBox& shown = box();
+    return shown.cursorRect().translated(shown.viewport()->mapTo(this, QPoint()));
 }
 
 QRect NumberField::characterRect(qsizetype position) const {
+    box();
     const int inBox = position < m_text.size() ? m_stretch->boxPosition(position) : -1;
     if (position < 0 || inBox < 0 ||
         position >= m_stretch->stretchStart() + m_stretch->stretchLength())
@@ -160,6 +189,7 @@ QRect NumberField::characterRect(qsizetype position) const {
 }
 
 qsizetype NumberField::positionAt(const QPoint& point) const {
+    box();
     const QPoint local = m_box->viewport()->mapFrom(this, point);
     if (!m_box->viewport()->rect().contains(local))
         return -1;
@@ -167,15 +197,15 @@ qsizetype NumberField::positionAt(const QPoint& point) const {
 }
 
 void NumberField::ensureCursorVisible() {
-    m_box->ensureCursorVisible();
+    box().ensureCursorVisible();
 }
 
 qsizetype NumberField::shownStart() const {
-    return m_stretch->stretchStart();
+    return stretch().stretchStart();
 }
 
 qsizetype NumberField::shownLength() const {
-    return m_stretch->stretchLength();
+    return stretch().stretchLength();
 }
 
 int NumberField::frameWidth() const {
@@ -188,7 +218,7 @@ QSize NumberField::sizeHint() const {
     // Room for about seven digits and the buttons, one line high.
     const QFontMetrics metrics = fontMetrics();
     const int frame = 2 * frameWidth();
-    const int margin = 2 * int(m_box->document()->documentMargin());
+    const int margin = 2 * FieldBox::DocumentMargin;
     return {7 * metrics.horizontalAdvance(u'0') + margin + frame + SpinButtons::Width,
             metrics.height() + margin + frame};
 }
@@ -200,7 +230,7 @@ QSize NumberField::minimumSizeHint() const {
 }
 
 QVariant NumberField::inputMethodQuery(Qt::InputMethodQuery query) const {
-    return m_box->inputMethodQuery(query);
+    return box().inputMethodQuery(query);
 }
 
 void NumberField::stepUp() {
@@ -244,9 +274,11 @@ void NumberField::takeFocusFromButton() {
 }
 
 bool NumberField::event(QEvent* event) {
+    if (m_late.arrived(event)) // made the box for it and gave it to the box
+        return true;
     // Every event that reaches the field itself: what the box does during it
     // is made on the whole text, and the stretch follows the cursor.
-    if (m_stretch == nullptr) // still being made
+    if (m_stretch == nullptr) // still being made, or needing no box
         return QWidget::event(event);
     const TextStretch::EditScope scope(*m_stretch, FieldBox::editOf(event));
     if (event->type() == QEvent::ShortcutOverride)
@@ -310,11 +342,16 @@ void NumberField::changeEvent(QEvent* event) {
         showSelection(hasFocus());
 }
 
+QRect NumberField::boxRect() const {
+    const int frame = frameWidth();
+    return rect().adjusted(frame, frame, -frame, -frame);
+}
+
 void NumberField::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int frame = frameWidth();
-    const QRect inside = rect().adjusted(frame, frame, -frame, -frame);
-    m_box->setGeometry(inside);
+    const QRect inside = boxRect();
+    if (m_box != nullptr)
+        m_box->setGeometry(inside);
     m_buttons.place(inside);
 }
 
@@ -327,6 +364,13 @@ void NumberField::paintEvent(QPaintEvent* /*event*/) {
     option.midLineWidth = 0;
     option.state |= QStyle::State_Sunken;
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+    if (!m_late.made()) {
+        // The box's view: the box less the buttons at its right.
+        QRect view = boxRect();
+        view.setWidth(std::max(0, view.width() - SpinButtons::Width));
+        BoxStandIn::paint(painter, *this, view, m_text.toString());
+        m_late.painted();
+    }
 }
 
 void NumberField::setAccessibleFieldName(const QString& name) {
@@ -335,7 +379,7 @@ void NumberField::setAccessibleFieldName(const QString& name) {
 }
 
 QMenu* NumberField::createStandardContextMenu() {
-    QMenu* menu = m_box->createStandardContextMenu();
+    QMenu* menu = box().createStandardContextMenu();
     m_commands->takeOverMenu(menu);
     // Whether there is an owner, not what it offers: asking that would wait for it.
     if (auto* paste = menu->findChild<QAction*>(QLatin1String(qtrules::kPasteAction)))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/field/field_text.h"
+#include "ui/field/late_box.h"
 #include "ui/field/spin_buttons.h"
 
 #include <QWidget>
@@ -138,6 +139,12 @@ private:
     void showContextMenu(const QPoint& globalPos);
     void showSelection(bool shown);
     int frameWidth() const;
+    // Where the box goes: inside the frame.
+    QRect boxRect() const;
+    void makeBox();
+    // The box and the stretch it shows, made first if they are not yet.
+    FieldBox& box() const;
+    TextStretch& stretch() const;
 
     FieldText m_text; // the text, the cursor's last edit and the undo history
     FieldBox* m_box = nullptr;
@@ -145,6 +152,8 @@ private:
     EditCommands* m_commands = nullptr;
     FieldPaste* m_paste = nullptr;
     std::unique_ptr<FieldKeys> m_keys;
+    // Before the buttons, which the field gets events of as they are made.
+    mutable LateBox m_late; // makes the box, also on a question
     SpinButtons m_buttons;
     // The window's fields all start like this, so a new field needs no setup.
     std::int32_t m_minimum = 1;
