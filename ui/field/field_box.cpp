@@ -26,6 +26,21 @@ namespace {
 // inside its frame: the usual 4-pixel margin would cut the line.
 constexpr int kDocumentMargin = 2;
 
+bool touchesText(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    case QEvent::MouseMove:
+        return static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 FieldText::Edit FieldBox::editOf(const QEvent* event) {
@@ -70,7 +85,10 @@ bool FieldBox::event(QEvent* event) {
 }
 
 bool FieldBox::viewportEvent(QEvent* event) {
-    // The mouse, the wheel and the box's drag timer reach the box here.
+    // The mouse, the wheel and the box's drag timer reach the box here. A
+    // click, the wheel or the menu lets a paste under way land first.
+    if (m_paste != nullptr && touchesText(event))
+        m_paste->settle();
     std::optional<TextStretch::EditScope> scope;
     if (m_stretch != nullptr)
         scope.emplace(*m_stretch, FieldText::Edit::Command);

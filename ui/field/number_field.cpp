@@ -7,11 +7,11 @@
 #include "ui/field/qt_rules.h"
 #include "ui/field/text_stretch.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -38,13 +38,12 @@ NumberField::NumberField(QWidget* parent)
     m_stretch = new TextStretch(m_box, m_text);
     m_commands = new EditCommands(*m_stretch, this);
     m_paste = new FieldPaste(
-        [this](const QString& text) {
+        m_text,
+        [this](qsizetype start, qsizetype stop, qsizetype length, const FieldText::Counts& counts) {
             const TextStretch::EditScope scope(*m_stretch, FieldText::Edit::Command);
-            QMimeData pasted;
-            pasted.setText(text);
-            m_commands->paste(&pasted);
+            m_stretch->landPaste(start, stop, length, counts);
         },
-        this);
+        [this](QEvent* held) { QCoreApplication::sendEvent(this, held); }, this);
     m_box->setCommands(m_stretch, m_commands, m_paste);
     FieldBox* box = m_box;
     m_keys = std::make_unique<FieldKeys>(
@@ -64,10 +63,18 @@ NumberField::NumberField(QWidget* parent)
 }
 
 NumberField::~NumberField() {
+    // A paste under way is given up, with what it held, before the text goes.
+    delete m_paste;
+    m_paste = nullptr;
     // The box goes first, while the text it shows is still there.
     m_box->setCommands(nullptr, nullptr, nullptr);
     m_stretch = nullptr; // goes with the box
     delete m_box;
+}
+
+void NumberField::settlePaste() const {
+    if (m_paste != nullptr)
+        m_paste->settle();
 }
 
 void NumberField::noteTextChanged() {
@@ -88,6 +95,7 @@ void NumberField::setMaximum(std::int32_t maximum) {
 }
 
 std::int32_t NumberField::value() const {
+    settlePaste(); // read with the paste under way in
     return m_text.number().value_or(m_minimum);
 }
 
@@ -100,6 +108,7 @@ QString NumberField::text() const {
 }
 
 void NumberField::setText(const QString& text) {
+    settlePaste();
     m_stretch->setText(text);
 }
 
@@ -128,14 +137,17 @@ QString NumberField::selectedText() const {
 }
 
 void NumberField::select(qsizetype anchor, qsizetype position) {
+    settlePaste();
     m_stretch->select(anchor, position);
 }
 
 void NumberField::replace(qsizetype start, qsizetype stop, const QString& text) {
+    settlePaste();
     m_stretch->replaceFromOutside(std::min(start, stop), std::max(start, stop), text);
 }
 
 void NumberField::selectAll() {
+    settlePaste();
     m_stretch->selectAll();
 }
 
@@ -212,6 +224,7 @@ void NumberField::stepDown() {
 }
 
 void NumberField::stepBy(std::int32_t delta) {
+    settlePaste();
     // Wrap in 32 bits before the clamp: INT32_MAX + 1 is INT32_MIN, which the
     // clamp then raises to the minimum.
     const auto sum = static_cast<std::uint32_t>(value()) + static_cast<std::uint32_t>(delta);
@@ -229,6 +242,7 @@ std::int32_t NumberField::bounded(std::int32_t value) const {
 }
 
 void NumberField::bringIntoRange() {
+    settlePaste();
     const auto parsed = m_text.number();
     // Text that is not a number, or a number in range, stays as typed.
     if (parsed && bounded(*parsed) != *parsed)
@@ -248,6 +262,9 @@ bool NumberField::event(QEvent* event) {
     // is made on the whole text, and the stretch follows the cursor.
     if (m_stretch == nullptr) // still being made
         return QWidget::event(event);
+    // Keys and the input method's text wait for a paste under way.
+    if (m_paste != nullptr && m_paste->hold(event))
+        return true;
     const TextStretch::EditScope scope(*m_stretch, FieldBox::editOf(event));
     if (event->type() == QEvent::ShortcutOverride)
         return m_box->handle(event); // the box's own keys go before the window's shortcuts
@@ -280,6 +297,7 @@ void NumberField::focusOutEvent(QFocusEvent* event) {
     // Another window or a popup taking over is not leaving the field: the user
     // comes back to it as it was.
     const Qt::FocusReason reason = event->reason();
+    settlePaste(); // the paste under way goes in with the focus still here
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
         bringIntoRange();
     // A paste still waiting for its text would land in a field without the focus.

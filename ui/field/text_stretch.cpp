@@ -372,6 +372,15 @@ void TextStretch::replace(qsizetype start, qsizetype stop, const QString& with) 
     show(start + with.size(), start + with.size(), Scroll::ToCursor, start);
 }
 
+void TextStretch::landPaste(qsizetype start, qsizetype stop, qsizetype length,
+                            const FieldText::Counts& counts) {
+    {
+        const LineChange change(*this);
+        m_text.landPaste(start, stop, length, counts);
+    }
+    show(start + length, start + length, Scroll::ToCursor, start);
+}
+
 void TextStretch::deleteCharacter(qsizetype stop) {
     const qsizetype start = m_text.cursor();
     {

@@ -73,6 +73,9 @@ public:
     // An edit of the field's own (a paste, a cut, a deletion), undone as one.
     void replaceSelection(const QString& with);
     void replace(qsizetype start, qsizetype stop, const QString& with);
+    // A paste written into the text's paste room lands over start..stop, as replace() puts it in.
+    void landPaste(qsizetype start, qsizetype stop, qsizetype length,
+                   const FieldText::Counts& counts);
     // Delete with nothing selected, of the character from the cursor to `stop`
     // (a letter whose marks the box holds only some of): a run of them
     // undoes as one step, as Qt's box's.

@@ -205,10 +205,9 @@ void X11SelectionTransfer::received(std::uint32_t type, QByteArray bytes) {
     // The type tells how the owner encoded it (TEXT is answered with the
     // encoding chosen); a type of its own reads as what was asked for.
     const SelectionFormat asked = formatOf(m_asked).value_or(SelectionFormat::Utf8String);
-    // Decoded in a statement of its own: the bytes are freed once decoded,
-    // not kept until the text has been pasted.
-    const QString text = selectionText(formatOf(type).value_or(asked), std::move(bytes));
-    finish(Outcome::Text, text);
+    // Decoded as they go into the field, a slice at a time: the text is
+    // never held decoded beside them.
+    finish(Outcome::Text, PastedText(formatOf(type).value_or(asked), std::move(bytes)));
 }
 
 void X11SelectionTransfer::askNext() {
@@ -221,7 +220,7 @@ void X11SelectionTransfer::askNext() {
     ask(atomOf(m_toAsk.takeFirst()));
 }
 
-void X11SelectionTransfer::finish(Outcome outcome, const QString& text) {
+void X11SelectionTransfer::finish(Outcome outcome, const PastedText& text) {
     if (m_stage == Stage::Done)
         return;
     m_stage = Stage::Done;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/field/pasted_text.h"
 #include "ui/field/selection_connection.h"
 #include "ui/field/selection_text.h"
 
@@ -79,7 +80,8 @@ public:
     bool propertyChanged(const PropertyNotice& notice);
 
 signals:
-    void finished(ui::X11SelectionTransfer::Outcome outcome, const QString& text);
+    // The text comes as it was sent (see PastedText), decoded as it goes in.
+    void finished(ui::X11SelectionTransfer::Outcome outcome, const ui::PastedText& text);
 
 private:
     enum class Stage { Targets, Data, Done }; // what the request out is for
@@ -90,7 +92,7 @@ private:
     void ask(std::uint32_t target);
     void received(std::uint32_t type, QByteArray bytes);
     void askNext();
-    void finish(Outcome outcome, const QString& text = {});
+    void finish(Outcome outcome, const PastedText& text = {});
     // Appends the whole of the property to `into` and deletes it; Failed on
     // an error or past MaxBytes in all, Absent (nothing deleted) when there
     // is no property. Read straight into the text of a transfer in parts, so
