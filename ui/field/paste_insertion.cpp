@@ -18,6 +18,7 @@ PasteInsertion::PasteInsertion(FieldText& text, Land land, QObject* parent)
 void PasteInsertion::start(PastedText pasted) {
     drop();
     m_pasted = std::move(pasted);
+    m_revision = m_text.revision();
     m_start = m_text.selectionStart();
     m_stop = m_text.selectionEnd();
     m_read = m_written = m_overshoot = 0;
@@ -52,6 +53,11 @@ void PasteInsertion::drop() {
 }
 
 bool PasteInsertion::step() {
+    if (m_text.revision() != m_revision) { // the text changed under the paste
+        drop();
+        emit landed();
+        return false;
+    }
     const qsizetype size = m_pasted.sourceLength();
     if (m_stage == Stage::Measuring) {
         if (m_read < size) {
@@ -78,7 +84,7 @@ bool PasteInsertion::step() {
         m_afterReturn = false;
     }
     char16_t* room = m_text.pasteRoom();
-    if (room == nullptr) { // the text changed under the paste
+    if (room == nullptr) { // given up by a change of the buffer's
         drop();
         emit landed();
         return false;

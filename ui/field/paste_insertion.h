@@ -66,7 +66,8 @@ private:
     Land m_land;
     PastedText m_pasted;
     Stage m_stage = Stage::Idle;
-    qsizetype m_start = 0; // the selection it goes in over
+    quint64 m_revision = 0; // of the text when the paste began
+    qsizetype m_start = 0;  // the selection it goes in over
     qsizetype m_stop = 0;
     qsizetype m_read = 0;    // of the source
     qsizetype m_written = 0; // of the text

@@ -3,7 +3,10 @@
 #include "ui/field/selection_text.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace ui {
 
@@ -16,7 +19,10 @@ namespace ui {
 // within a UTF-8 sequence or between the halves of a surrogate pair, so the
 // slices read together are what the whole would read as, stray bytes and
 // all; a carriage return ending one slice and a line feed starting the next
-// make one line break, as anywhere else.
+// make one line break, as anywhere else. Bytes that came in parts are kept
+// in blocks of some megabytes (appendPart()), each ending between
+// characters, since a QByteArray grows by copying all it holds: a stall of
+// a tenth of a second at 256 MiB.
 class PastedText {
 public:
     PastedText() = default;
@@ -24,9 +30,17 @@ public:
     // A trailing NUL (a C string's end, which some programs send along) is
     // no part of the text.
     PastedText(SelectionFormat format, QByteArray bytes);
+    // The same, the bytes in blocks made by appendPart().
+    PastedText(SelectionFormat format, QList<QByteArray> blocks);
+    // Appends a part of the bytes to `blocks`, to the last block while it
+    // has room, each block ending before a character's first byte.
+    // A block holds `blockBytes` at most, unless one part is larger.
+    static constexpr qsizetype BlockBytes = qsizetype{16} << 20;
+    static void appendPart(QList<QByteArray>& blocks, QByteArray part,
+                           qsizetype blockBytes = BlockBytes);
 
     // How long it is as it came: in UTF-16 units, or bytes.
-    qsizetype sourceLength() const { return m_bytes ? m_data.size() : m_text.size(); }
+    qsizetype sourceLength() const { return m_bytes ? m_size : m_text.size(); }
     // The whole text, as Qt would give it, its line breaks as they came.
     QString toString() const;
 
@@ -41,8 +55,12 @@ public:
                     qsizetype* decoded = nullptr) const;
 
 private:
+    // The block holding byte `at`, and where it starts.
+    std::pair<const QByteArray*, qsizetype> blockAt(qsizetype at) const;
+
     QString m_text;
-    QByteArray m_data;
+    QList<QByteArray> m_blocks; // none empty
+    qsizetype m_size = 0;       // of the blocks
     SelectionFormat m_format = SelectionFormat::Utf8String;
     bool m_bytes = false;
 };

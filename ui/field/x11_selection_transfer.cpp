@@ -125,8 +125,8 @@ bool X11SelectionTransfer::selectionNotified(const SelectionNotice& notice) {
     if (type == m_incr) {
         // The owner sends the answer in parts, each once the last is taken;
         // deleting the property (done) asks for the first. The INCR value
-        // is the size it announces (at least): room for it is made once,
-        // rather than the text growing and being copied part by part. An
+        // is the size it announces (at least; xclip says 0). The parts are
+        // kept in blocks, so the text never grows by copying it whole. An
         // owner announcing more than a text may hold is refused at once.
         std::uint32_t announced = 0;
         if (bytes.size() >= qsizetype{sizeof announced})
@@ -137,12 +137,12 @@ bool X11SelectionTransfer::selectionNotified(const SelectionNotice& notice) {
         }
         m_inParts = true;
         m_partsType = XCB_ATOM_NONE;
-        m_parts = QByteArray();
-        m_parts.reserve(qsizetype{announced});
+        m_parts = {};
+        m_partsSize = 0;
         m_timeout.start();
         return true;
     }
-    received(type, std::move(bytes));
+    received(type, {std::move(bytes)});
     return true;
 }
 
@@ -153,8 +153,8 @@ bool X11SelectionTransfer::propertyChanged(const PropertyNotice& notice) {
     if (m_stage == Stage::Done || !m_inParts || notice.atom != m_property || !notice.newValue)
         return true;
     std::uint32_t type = XCB_ATOM_NONE;
-    const qsizetype before = m_parts.size();
-    switch (takeProperty(&type, m_parts)) {
+    QByteArray part;
+    switch (takeProperty(&type, part, m_partsSize)) {
     case Read::Failed:
         finish(Outcome::Failed);
         return true;
@@ -168,7 +168,7 @@ bool X11SelectionTransfer::propertyChanged(const PropertyNotice& notice) {
     m_timeout.start();
     // All parts are of one type, the first's; the empty last part may be of
     // any. A text whose parts disagree cannot be read as one.
-    const bool empty = m_parts.size() == before;
+    const bool empty = part.isEmpty();
     if (!empty && m_partsType != XCB_ATOM_NONE && type != m_partsType) {
         finish(Outcome::Failed);
         return true;
@@ -177,15 +177,19 @@ bool X11SelectionTransfer::propertyChanged(const PropertyNotice& notice) {
         m_inParts = false;
         // The bytes go with their decoding, so they are freed before the
         // text is pasted.
-        received(m_partsType, std::exchange(m_parts, QByteArray()));
+        m_partsSize = 0;
+        received(m_partsType, std::exchange(m_parts, {}));
         return true;
     }
     m_partsType = type;
+    m_partsSize += part.size();
+    PastedText::appendPart(m_parts, std::move(part));
     return true;
 }
 
-void X11SelectionTransfer::received(std::uint32_t type, QByteArray bytes) {
+void X11SelectionTransfer::received(std::uint32_t type, QList<QByteArray> blocks) {
     if (m_stage == Stage::Targets) {
+        const QByteArray bytes = blocks.size() == 1 ? blocks.front() : blocks.join();
         // A list of atoms, 32 bits each in the server's byte order, which
         // is this client's.
         QList<SelectionFormat> offered;
@@ -207,7 +211,7 @@ void X11SelectionTransfer::received(std::uint32_t type, QByteArray bytes) {
     const SelectionFormat asked = formatOf(m_asked).value_or(SelectionFormat::Utf8String);
     // Decoded as they go into the field, a slice at a time: the text is
     // never held decoded beside them.
-    finish(Outcome::Text, PastedText(formatOf(type).value_or(asked), std::move(bytes)));
+    finish(Outcome::Text, PastedText(formatOf(type).value_or(asked), std::move(blocks)));
 }
 
 void X11SelectionTransfer::askNext() {
@@ -225,12 +229,14 @@ void X11SelectionTransfer::finish(Outcome outcome, const PastedText& text) {
         return;
     m_stage = Stage::Done;
     m_timeout.stop();
-    m_parts = QByteArray(); // clear() would keep the memory
+    m_parts = {}; // clear() would keep the memory
+    m_partsSize = 0;
     emit finished(outcome, text);
 }
 
 X11SelectionTransfer::Read X11SelectionTransfer::takeProperty(std::uint32_t* type,
-                                                              QByteArray& into) {
+                                                              QByteArray& into,
+                                                              qsizetype already) {
     std::uint32_t offset = 0; // in 32-bit units
     bool more = true;
     Read outcome = Read::Taken;
@@ -246,7 +252,7 @@ X11SelectionTransfer::Read X11SelectionTransfer::takeProperty(std::uint32_t* typ
                 // The whole length is known from the first reply: a text
                 // longer than MaxBytes fails before any of it is kept.
                 const qsizetype rest = piece.bytes.size() + qsizetype{piece.bytesAfter};
-                if (into.size() > MaxBytes - rest ||
+                if (already + into.size() > MaxBytes - rest ||
                     (piece.bytesAfter > 0 && piece.bytes.size() < 4)) {
                     outcome = Read::Failed;
                     return;

@@ -90,14 +90,16 @@ private:
     enum class Read { Taken, Absent, Failed };
 
     void ask(std::uint32_t target);
-    void received(std::uint32_t type, QByteArray bytes);
+    // What came, in blocks (see PastedText::appendPart).
+    void received(std::uint32_t type, QList<QByteArray> blocks);
     void askNext();
     void finish(Outcome outcome, const PastedText& text = {});
     // Appends the whole of the property to `into` and deletes it; Failed on
     // an error or past MaxBytes in all, Absent (nothing deleted) when there
     // is no property. Read straight into the text of a transfer in parts, so
     // each part is not held twice.
-    Read takeProperty(std::uint32_t* type, QByteArray& into);
+    // `already` counts what came before in other parts.
+    Read takeProperty(std::uint32_t* type, QByteArray& into, qsizetype already = 0);
     std::optional<SelectionFormat> formatOf(std::uint32_t atom) const;
     std::uint32_t atomOf(SelectionFormat format) const;
 
@@ -114,7 +116,8 @@ private:
     bool m_offersText = false;      // its TARGETS listed a text format
     bool m_inParts = false;         // the answer comes in parts (INCR)
     std::uint32_t m_partsType = 0;  // the type its parts have, once one has come
-    QByteArray m_parts;             // what has come of it so far
+    QList<QByteArray> m_parts;      // what has come of it so far, in blocks
+    qsizetype m_partsSize = 0;      // in bytes
     QTimer m_timeout;
 };
 
