@@ -242,7 +242,7 @@ std::int32_t NumberField::bounded(std::int32_t value) const {
 }
 
 void NumberField::bringIntoRange() {
-    settlePaste();
+    settlePaste(); // leaving the field: a paste under way goes in while it has the focus
     const auto parsed = m_text.number();
     // Text that is not a number, or a number in range, stays as typed.
     if (parsed && bounded(*parsed) != *parsed)
@@ -297,7 +297,6 @@ void NumberField::focusOutEvent(QFocusEvent* event) {
     // Another window or a popup taking over is not leaving the field: the user
     // comes back to it as it was.
     const Qt::FocusReason reason = event->reason();
-    settlePaste(); // the paste under way goes in with the focus still here
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
         bringIntoRange();
     // A paste still waiting for its text would land in a field without the focus.
