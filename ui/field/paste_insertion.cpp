@@ -34,7 +34,7 @@ void PasteInsertion::start(PastedText pasted) {
 void PasteInsertion::turn() {
     QElapsedTimer spent;
     spent.start();
-    while (step() && spent.elapsed() < TurnMs) {
+    while (step() && m_stage != Stage::Landing && spent.elapsed() < TurnMs) {
     }
 }
 
@@ -89,13 +89,17 @@ bool PasteInsertion::step() {
         emit landed();
         return false;
     }
-    if (m_read < size) {
+    if (m_stage == Stage::Writing) {
         const qsizetype end = m_pasted.sliceEnd(m_read, SliceLength);
         char16_t* out = room + m_written;
         const qsizetype written = m_pasted.write(m_read, end, out, m_afterReturn);
         m_counts.add(QStringView(out, written), m_written);
         m_written += written;
         m_read = end;
+        // The bytes read go as the paste goes on, not all at once at its end.
+        m_pasted.dropBefore(m_read);
+        if (m_read == size)
+            m_stage = Stage::Landing; // in a turn of its own
         return true;
     }
     const qsizetype start = m_start;

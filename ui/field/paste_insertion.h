@@ -55,7 +55,7 @@ signals:
     void landed();
 
 private:
-    enum class Stage { Idle, Measuring, Writing };
+    enum class Stage { Idle, Measuring, Writing, Landing };
 
     // One slice; false once the paste has ended.
     bool step();

@@ -94,8 +94,15 @@ void PastedText::appendPart(QList<QByteArray>& blocks, QByteArray part, qsizetyp
     blocks.append(std::move(block));
 }
 
+void PastedText::dropBefore(qsizetype at) {
+    while (!m_blocks.isEmpty() && m_dropped + m_blocks.front().size() <= at) {
+        m_dropped += m_blocks.front().size();
+        m_blocks.removeFirst();
+    }
+}
+
 std::pair<const QByteArray*, qsizetype> PastedText::blockAt(qsizetype at) const {
-    qsizetype start = 0;
+    qsizetype start = m_dropped;
     for (const QByteArray& block : m_blocks) {
         if (at < start + block.size())
             return {&block, start};

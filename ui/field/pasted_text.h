@@ -41,8 +41,13 @@ public:
 
     // How long it is as it came: in UTF-16 units, or bytes.
     qsizetype sourceLength() const { return m_bytes ? m_size : m_text.size(); }
-    // The whole text, as Qt would give it, its line breaks as they came.
+    // The whole text, as Qt would give it, its line breaks as they came
+    // (before any is dropped).
     QString toString() const;
+
+    // Frees the blocks of bytes that lie wholly before `at`, which are read
+    // no more; nothing else is read there afterwards.
+    void dropBefore(qsizetype at);
 
     // Where a slice from `from` of about `length` (at least 8) ends.
     qsizetype sliceEnd(qsizetype from, qsizetype length) const;
@@ -60,7 +65,8 @@ private:
 
     QString m_text;
     QList<QByteArray> m_blocks; // none empty
-    qsizetype m_size = 0;       // of the blocks
+    qsizetype m_size = 0;       // of the blocks, those dropped too
+    qsizetype m_dropped = 0;    // bytes of the blocks dropped
     SelectionFormat m_format = SelectionFormat::Utf8String;
     bool m_bytes = false;
 };

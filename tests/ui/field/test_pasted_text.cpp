@@ -20,8 +20,9 @@ using ui::SelectionFormat;
 
 namespace {
 
-// Every slice of about `length` in turn, as PasteInsertion writes them.
-QString bySlices(const PastedText& pasted, qsizetype length) {
+// Every slice of about `length` in turn, as PasteInsertion writes them,
+// dropping the bytes read as it goes.
+QString bySlices(PastedText pasted, qsizetype length) {
     QString text;
     bool afterReturn = false;
     for (qsizetype from = 0; from < pasted.sourceLength();) {
@@ -35,6 +36,7 @@ QString bySlices(const PastedText& pasted, qsizetype length) {
             return QStringLiteral("a slice wrote past its room, at %1").arg(from);
         text += QStringView(room.data(), written);
         from = to;
+        pasted.dropBefore(from);
     }
     return text;
 }
