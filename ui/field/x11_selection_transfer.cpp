@@ -154,7 +154,7 @@ bool X11SelectionTransfer::propertyChanged(const PropertyNotice& notice) {
         return true;
     std::uint32_t type = XCB_ATOM_NONE;
     QByteArray part;
-    switch (takeProperty(&type, part, m_partsSize)) {
+    switch (takeProperty(&type, part, m_partsSize, false)) {
     case Read::Failed:
         finish(Outcome::Failed);
         return true;
@@ -170,10 +170,12 @@ bool X11SelectionTransfer::propertyChanged(const PropertyNotice& notice) {
     // any. A text whose parts disagree cannot be read as one.
     const bool empty = part.isEmpty();
     if (!empty && m_partsType != XCB_ATOM_NONE && type != m_partsType) {
+        m_connection->deleteProperty(m_window, m_property);
         finish(Outcome::Failed);
         return true;
     }
     if (empty) { // an empty part ends the transfer
+        m_connection->deleteProperty(m_window, m_property);
         m_inParts = false;
         // The bytes go with their decoding, so they are freed before the
         // text is pasted.
@@ -184,7 +186,30 @@ bool X11SelectionTransfer::propertyChanged(const PropertyNotice& notice) {
     m_partsType = type;
     m_partsSize += part.size();
     PastedText::appendPart(m_parts, std::move(part));
+    askForNextPart();
     return true;
+}
+
+void X11SelectionTransfer::askForNextPart() {
+    // Deleting the part asks the owner for the next, which comes at once:
+    // Qt handles the X events that keep coming without a turn of its event
+    // loop, so a fast owner of hundreds of megabytes would hold timers and
+    // painting up for a fifth of a second. Once the parts have taken
+    // BusyMs since the event loop last turned, the next is asked for after
+    // its next turn.
+    if (!m_turnComing) {
+        m_turnComing = true;
+        m_sinceTurn.start();
+        QTimer::singleShot(0, this, [this] { m_turnComing = false; });
+    }
+    if (m_sinceTurn.elapsed() < BusyMs) {
+        m_connection->deleteProperty(m_window, m_property);
+        return;
+    }
+    QTimer::singleShot(0, this, [this] {
+        if (m_stage != Stage::Done && m_inParts)
+            m_connection->deleteProperty(m_window, m_property);
+    });
 }
 
 void X11SelectionTransfer::received(std::uint32_t type, QList<QByteArray> blocks) {
@@ -235,8 +260,8 @@ void X11SelectionTransfer::finish(Outcome outcome, const PastedText& text) {
 }
 
 X11SelectionTransfer::Read X11SelectionTransfer::takeProperty(std::uint32_t* type,
-                                                              QByteArray& into,
-                                                              qsizetype already) {
+                                                              QByteArray& into, qsizetype already,
+                                                              bool deleteIt) {
     std::uint32_t offset = 0; // in 32-bit units
     bool more = true;
     Read outcome = Read::Taken;
@@ -270,7 +295,8 @@ X11SelectionTransfer::Read X11SelectionTransfer::takeProperty(std::uint32_t* typ
     if (outcome != Read::Taken)
         return outcome; // nothing deleted: a part set meanwhile stays
     // Deleting it tells the owner, in a transfer in parts, to send the next.
-    m_connection->deleteProperty(m_window, m_property);
+    if (deleteIt)
+        m_connection->deleteProperty(m_window, m_property);
     return Read::Taken;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -50,6 +51,8 @@ public:
     enum class Outcome { Text, Nothing, Failed };
 
     static constexpr int TimeoutMs = 5000;
+    // How long parts are taken one after the other before the event loop turns.
+    static constexpr int BusyMs = 16;
     // A larger text fails rather than taking the program's memory.
     static constexpr qsizetype MaxBytes = qsizetype{256} << 20;
 
@@ -98,8 +101,11 @@ private:
     // an error or past MaxBytes in all, Absent (nothing deleted) when there
     // is no property. Read straight into the text of a transfer in parts, so
     // each part is not held twice.
-    // `already` counts what came before in other parts.
-    Read takeProperty(std::uint32_t* type, QByteArray& into, qsizetype already = 0);
+    // `already` counts what came before in other parts; a part's property
+    // is left for askForNextPart() to delete.
+    Read takeProperty(std::uint32_t* type, QByteArray& into, qsizetype already = 0,
+                      bool deleteIt = true);
+    void askForNextPart();
     std::optional<SelectionFormat> formatOf(std::uint32_t atom) const;
     std::uint32_t atomOf(SelectionFormat format) const;
 
@@ -119,6 +125,8 @@ private:
     QList<QByteArray> m_parts;      // what has come of it so far, in blocks
     qsizetype m_partsSize = 0;      // in bytes
     QTimer m_timeout;
+    QElapsedTimer m_sinceTurn; // since the event loop last turned, while parts come
+    bool m_turnComing = false;
 };
 
 } // namespace ui
