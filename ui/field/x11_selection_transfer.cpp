@@ -259,9 +259,8 @@ void X11SelectionTransfer::finish(Outcome outcome, const PastedText& text) {
     emit finished(outcome, text);
 }
 
-X11SelectionTransfer::Read X11SelectionTransfer::takeProperty(std::uint32_t* type,
-                                                              QByteArray& into, qsizetype already,
-                                                              bool deleteIt) {
+X11SelectionTransfer::Read X11SelectionTransfer::takeProperty(std::uint32_t* type, QByteArray& into,
+                                                              qsizetype already, bool deleteIt) {
     std::uint32_t offset = 0; // in 32-bit units
     bool more = true;
     Read outcome = Read::Taken;
