@@ -279,12 +279,15 @@ bool measure(const QString& text, const QString& kind, bool foreign) {
     QElapsedTimer paste;
     paste.start();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QElapsedTimer key;
+    key.start();
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    const qint64 keyMs = key.elapsed(); // the Ctrl+V's own handling stalls the loop too
     // Another program's text comes over X, and a long text goes in over
     // several turns, while the window carries on: the paste is done once it
     // has landed.
-    const qint64 transferStall =
-        longestStallMs([&] { return field->textLength() == size; }, 60000, field);
+    const qint64 transferStall = std::max(
+        keyMs, longestStallMs([&] { return field->textLength() == size; }, 60000, field));
     QCoreApplication::processEvents();
     window.repaint();
     const qint64 answerMs = paste.elapsed();
