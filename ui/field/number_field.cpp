@@ -20,6 +20,7 @@
 
 #include <bit>
 #include <optional>
+#include <utility>
 
 namespace ui {
 
@@ -63,9 +64,9 @@ NumberField::NumberField(QWidget* parent)
 }
 
 NumberField::~NumberField() {
-    // A paste under way is given up, with what it held, before the text goes.
-    delete m_paste;
-    m_paste = nullptr;
+    // A paste under way is given up, with what it held, before the text goes
+    // (unknown to the field first: its removal as a child is an event here).
+    delete std::exchange(m_paste, nullptr);
     // The box goes first, while the text it shows is still there.
     m_box->setCommands(nullptr, nullptr, nullptr);
     m_stretch = nullptr; // goes with the box
