@@ -36,8 +36,10 @@ namespace ui {
 // first lets the paste land at once, with what was held, and then acts
 // (settle()): a click, a drag or the wheel in the text, its menu, the up and
 // down buttons, a screen reader's write, the program setting the text or
-// the selection, the focus leaving, and reading the field's value (so a
-// press of the draw button reads the field with the paste in). Reading the
+// the selection, the focus leaving for another control (another window or
+// a popup taking over lets the paste go on), and reading the field's value
+// (so a press of the draw button reads the field with the paste in, and the
+// keys held after it). Reading the
 // text, its length or the cursor does not: they tell the field as it is
 // shown, the paste not yet in. More than MaxHeld events held settle too.
 // Closing the window gives a paste under way up, with what was held.
