@@ -39,9 +39,9 @@ namespace ui {
 // the selection, the focus leaving for another control (another window or
 // a popup taking over lets the paste go on), and reading the field's value
 // (so a press of the draw button reads the field with the paste in, and the
-// keys held after it). Reading the
-// text, its length or the cursor does not: they tell the field as it is
-// shown, the paste not yet in. More than MaxHeld events held settle too.
+// keys held after it). Reading the text, its length or the cursor does
+// not: they tell the field as it is shown, the paste not yet in. More than
+// MaxHeld events held settle too.
 // Closing the window gives a paste under way up, with what was held.
 class FieldPaste : public QObject {
     Q_OBJECT
