@@ -4,10 +4,10 @@
 // program's own clipboard or, with --foreign, from another program (xclip)
 // over X. Printed, for each size given (in MiB, or KiB with a "k"; by
 // default 1k, 1, 10 and 50):
-//   - the paste: how long until the window answers again (the key handled,
-//     the events it caused processed and the window painted); from xclip,
-//     until the text has come and landed, and the longest stall of the
-//     event loop meanwhile;
+//   - the paste: how long until it has landed and the window answers again
+//     (the key handled, the text come, from xclip, and gone in, the events
+//     it caused processed and the window painted), and the longest stall of
+//     the event loop meanwhile (a long paste goes in over many turns);
 //   - idle, for five seconds after it: the CPU time used, as a share of one
 //     core (and the same before the paste, with the field's short text);
 //     then, for five seconds more, the longest stall of the event loop (how
@@ -282,11 +282,15 @@ bool measure(const QString& text, const QString& kind, bool foreign) {
     QElapsedTimer paste;
     paste.start();
     QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QElapsedTimer key;
+    key.start();
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-    // Another program's text comes over X while the window carries on: the
-    // paste is done once it has landed.
-    const qint64 transferStall =
-        foreign ? longestStallMs([&] { return field->textLength() == size; }, 60000, field) : 0;
+    const qint64 keyMs = key.elapsed(); // the Ctrl+V's own handling stalls the loop too
+    // Another program's text comes over X, and a long text goes in over
+    // several turns, while the window carries on: the paste is done once it
+    // has landed.
+    const qint64 transferStall = std::max(
+        keyMs, longestStallMs([&] { return field->textLength() == size; }, 60000, field));
     QCoreApplication::processEvents();
     window.repaint();
     const qint64 answerMs = paste.elapsed();
@@ -306,9 +310,9 @@ bool measure(const QString& text, const QString& kind, bool foreign) {
     // character from 10 MiB on, where the heap's own rounding is small.
     const bool overLimit = foreign && size >= (qsizetype{10} << 20) && growth > 3.0 * characters;
 
-    if (foreign)
-        std::printf("%s from xclip: longest stall while it came %lld ms\n",
-                    qPrintable(sizeName(size)), static_cast<long long>(transferStall));
+    std::printf("%s%s: longest stall while it came and went in %lld ms\n",
+                qPrintable(sizeName(size)), foreign ? " from xclip" : "",
+                static_cast<long long>(transferStall));
     std::printf("%s of %s%s: paste answered in %lld ms; idle CPU %.2f %% of a core (%.2f %% with a "
                 "short text), longest stall %lld ms; resident +%.1f MB (%.2f bytes a "
                 "character), peak +%.1f MB (%.2f); %lld characters, reads %d\n",

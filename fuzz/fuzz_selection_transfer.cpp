@@ -217,10 +217,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         X11SelectionTransfer transfer(server.connection(), clipboard);
         QObject::connect(&transfer, &X11SelectionTransfer::finished,
-                         [&](Outcome how, const QString& what) {
+                         [&](Outcome how, const ui::PastedText& what) {
                              ++finished;
                              outcome = how;
-                             text = what;
+                             text = what.toString();
                              ended = true;
                          });
         const std::uint32_t window = server.windows.empty() ? 0 : server.windows.front();

@@ -97,6 +97,8 @@ private slots:
     void enterCharactersAreRefusedWithOneBeep();
     void dragOntoAnotherFieldLeavesItAlone_data();
     void dragOntoAnotherFieldLeavesItAlone();
+    void closingTheWindowWhileALongPasteGoesIn_data();
+    void closingTheWindowWhileALongPasteGoesIn();
 
 private:
     bool running() {
@@ -287,6 +289,24 @@ void TestClipboardEndToEnd::dragOntoAnotherFieldLeavesItAlone() {
                                                    << "1");
     QVERIFY(running());
     QCOMPARE(e2e::visibleWindows(m_program), QStringList{m_window}); // no error box
+}
+
+void TestClipboardEndToEnd::closingTheWindowWhileALongPasteGoesIn_data() {
+    QTest::addColumn<int>("afterMs");
+    // While its parts come, while it goes into the field, or after.
+    for (const int ms : {0, 150, 400})
+        QTest::addRow("closed %d ms after Ctrl+V", ms) << ms;
+}
+
+// A paste of 32 MiB goes in over many turns of the event loop; the window
+// closed meanwhile gives it up, and the program exits as ever (cleanup()).
+void TestClipboardEndToEnd::closingTheWindowWhileALongPasteGoesIn() {
+    QFETCH(int, afterMs);
+    clickField(0);
+    const ForeignOwner owner(QClipboard::Clipboard, QString::fromLatin1(digits(32 << 20)));
+    QVERIFY2(owner.owns(), "xclip did not take the clipboard");
+    xdotool({"key", "ctrl+v", "5"});
+    QTest::qWait(afterMs);
 }
 
 QTEST_MAIN(TestClipboardEndToEnd)

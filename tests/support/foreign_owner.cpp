@@ -62,7 +62,8 @@ ForeignOwner::ForeignOwner(QClipboard::Mode mode, const QString& text)
                 m_window = owner;
                 return foreignOffer(m_mode);
             },
-            DeadlineMs);
+            // xclip reads a text of hundreds of megabytes for a minute.
+            DeadlineMs + static_cast<int>(text.size() >> 20) * 200);
     }
     m_startMs = timer.elapsed();
 }

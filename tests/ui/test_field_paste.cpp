@@ -4,20 +4,27 @@
 // that the menu enables Paste without asking the owner. The owners are
 // small X clients (tests/app/selection_owner.py) that answer late or never.
 // What needs no other program runs on the offscreen platform too, where
-// Qt's own clipboard answers.
+// Qt's own clipboard answers. A long paste goes in over several turns of
+// the event loop: keys that come meanwhile go in after it, in order, and a
+// second paste after the first; what else touches the text lets it land
+// first; closing the window gives it up.
 
+#include "tests/support/qtest_try.h"
 #include "ui/field/beep.h"
 #include "ui/field/field_paste.h"
 #include "ui/field/number_field.h"
+#include "ui/field/paste_insertion.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QProcess>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -101,9 +108,19 @@ private slots:
     void pastesKnownAtOnceNeverWait();
     void menuEnablesPasteWithoutAskingTheOwner_data();
     void menuEnablesPasteWithoutAskingTheOwner();
+    void keysTypedWhileALongPasteGoesInFollowIt();
+    void aSecondPasteGoesInAfterTheLongOneUnderWay();
+    void whatTouchesTheTextLetsALongPasteLandFirst_data();
+    void whatTouchesTheTextLetsALongPasteLandFirst();
+    void closingTheWindowGivesALongPasteUp();
 
 private:
     bool waiting() const { return m_first->findChild<ui::FieldPaste*>()->waiting(); }
+    bool underWay() const { return m_first->findChild<ui::FieldPaste*>()->underWay(); }
+    // A text of this program's own on the clipboard, too long to go in at once.
+    static QString longText() {
+        return QString(ui::PasteInsertion::SliceLength * 3, u'0') + QStringLiteral("42");
+    }
 
     std::unique_ptr<QWidget> m_window;
     ui::NumberField* m_first = nullptr;
@@ -290,6 +307,128 @@ void TestFieldPaste::menuEnablesPasteWithoutAskingTheOwner() {
     const auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
     QVERIFY(paste != nullptr);
     QCOMPARE(paste->isEnabled(), enabled);
+}
+
+void TestFieldPaste::keysTypedWhileALongPasteGoesInFollowIt() {
+    // The same keys after a short paste, which goes in at once, and after a
+    // long one, which is under way as they come: the same text, and the
+    // same undo steps, each with the long text for the short one.
+    const QString keys = QStringLiteral("5\b67");
+    const auto session = [&](const QString& pasted) {
+        QGuiApplication::clipboard()->setText(pasted);
+        m_first->setText(QStringLiteral("4"));
+        QTest::keyClick(m_first, Qt::Key_End);
+        QTest::keyClick(m_first, Qt::Key_V, Qt::ControlModifier);
+        const bool wentInAtOnce = !underWay() && m_first->textLength() > 1;
+        QTest::keyClicks(m_first, keys);
+        QTest::keyClick(m_first, Qt::Key_Left);
+        QTest::keyClick(m_first, Qt::Key_8);
+        QStringList texts{QString::number(wentInAtOnce)};
+        texts.append(m_first->text()); // before the paste has landed, with a long one
+        texts.append(QTest::qWaitFor([&] { return !underWay(); }, 20000) ? m_first->text()
+                                                                         : QString());
+        for (int undo = 0; undo < 4; ++undo) {
+            QTest::keyClick(m_first, Qt::Key_Z, Qt::ControlModifier);
+            texts.append(m_first->text());
+        }
+        return texts;
+    };
+    const QString shortText = QStringLiteral("77");
+    QStringList expected = session(shortText);
+    QCOMPARE(expected.takeFirst(), QStringLiteral("1"));
+    expected.replaceInStrings(shortText, longText());
+    QStringList got = session(longText());
+    QCOMPARE(got.takeFirst(), QStringLiteral("0"));
+    QCOMPARE(got.takeFirst(), QStringLiteral("4")); // held while it went in
+    expected.removeFirst();
+    QVERIFY2(got == expected, "the keys held meanwhile went otherwise than after a short paste");
+    QCOMPARE(m_beeps, 0);
+}
+
+void TestFieldPaste::aSecondPasteGoesInAfterTheLongOneUnderWay() {
+    QGuiApplication::clipboard()->setText(longText());
+    QTest::keyClick(m_first, Qt::Key_End);
+    QTest::keyClick(m_first, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(underWay());
+    QTest::keyClick(m_first, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(m_first, Qt::Key_9);
+    QTRY_VERIFY_WITH_TIMEOUT(!underWay() && m_first->textLength() > 2 * longText().size(), 20000);
+    QVERIFY(m_first->text() == QStringLiteral("4") + longText() + longText() + u'9');
+    QCOMPARE(m_first->cursorPosition(), m_first->textLength());
+    // Each paste is a step of its own; the 9 typed right after the second joins it.
+    QTest::keyClick(m_first, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(m_first->text() == QStringLiteral("4") + longText());
+    QTest::keyClick(m_first, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_first->text(), QStringLiteral("4"));
+    QCOMPARE(m_beeps, 0);
+}
+
+void TestFieldPaste::whatTouchesTheTextLetsALongPasteLandFirst_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("before"); // the text's start afterwards, before the paste
+    QTest::addColumn<QString>("after");  // its end, after the paste
+    // The draw button reads the value: the paste and the 5 typed after it.
+    QTest::newRow("reading the value") << "value"
+                                       << ""
+                                       << "425";
+    QTest::newRow("a click in the text") << "click"
+                                         << ""
+                                         << "425";
+    QTest::newRow("the focus leaving") << "focus"
+                                       << ""
+                                       << "425";
+    QTest::newRow("a screen reader's write") << "reader"
+                                             << "9"
+                                             << "425";
+    QTest::newRow("the up button") << "up"
+                                   << ""
+                                   << "426";
+}
+
+void TestFieldPaste::whatTouchesTheTextLetsALongPasteLandFirst() {
+    QFETCH(QString, what);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QGuiApplication::clipboard()->setText(longText());
+    QTest::keyClick(m_first, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_first, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(underWay());
+    QTest::keyClick(m_first, Qt::Key_5);
+    QCOMPARE(m_first->text(), QStringLiteral("4"));
+    if (what == u"value") {
+        QCOMPARE(m_first->value(), 425);
+    } else if (what == u"click") {
+        QTest::mouseClick(m_first->textArea(), Qt::LeftButton, {}, QPoint(4, 4));
+    } else if (what == u"focus") {
+        m_second->setFocus(Qt::TabFocusReason);
+    } else if (what == u"reader") {
+        m_first->replace(0, 0, QStringLiteral("9"));
+    } else if (what == u"up") {
+        QList<QToolButton*> buttons = m_first->findChildren<QToolButton*>();
+        QVERIFY(!buttons.isEmpty());
+        // The up button is the one above.
+        std::sort(buttons.begin(), buttons.end(),
+                  [](const QToolButton* a, const QToolButton* b) { return a->y() < b->y(); });
+        QTest::mouseClick(buttons.front(), Qt::LeftButton);
+    }
+    QVERIFY(!underWay());
+    const QString text = m_first->text();
+    // What stepping writes is the number alone.
+    if (what == u"up")
+        QCOMPARE(text, after);
+    else
+        QVERIFY(text == before + longText().chopped(2) + after);
+}
+
+void TestFieldPaste::closingTheWindowGivesALongPasteUp() {
+    QGuiApplication::clipboard()->setText(longText());
+    QTest::keyClick(m_first, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(underWay());
+    QTest::keyClick(m_first, Qt::Key_5);
+    m_window->close();
+    m_window.reset(); // the paste, the text it was going into and the key held go with it
+    QTest::qWait(50); // no turn of the event loop goes on with it
+    QCOMPARE(m_beeps, 0);
 }
 
 QTEST_MAIN(TestFieldPaste)

@@ -20,6 +20,25 @@
 
 namespace ui {
 
+namespace {
+
+bool touchesText(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    case QEvent::MouseMove:
+        return static_cast<const QMouseEvent*>(event)->buttons() != Qt::NoButton;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 FieldText::Edit FieldBox::editOf(const QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:
@@ -62,7 +81,10 @@ bool FieldBox::event(QEvent* event) {
 }
 
 bool FieldBox::viewportEvent(QEvent* event) {
-    // The mouse, the wheel and the box's drag timer reach the box here.
+    // The mouse, the wheel and the box's drag timer reach the box here. A
+    // click, the wheel or the menu lets a paste under way land first.
+    if (m_paste != nullptr && touchesText(event))
+        m_paste->settle();
     std::optional<TextStretch::EditScope> scope;
     if (m_stretch != nullptr)
         scope.emplace(*m_stretch, FieldText::Edit::Command);

@@ -115,6 +115,33 @@ void FieldText::replaceSelection(QStringView with, Edit edit) {
     replace(selectionStart(), selectionEnd(), with, edit);
 }
 
+void FieldText::Counts::add(QStringView piece, qsizetype at) {
+    nonDigits += nonDigitsIn(piece);
+    rightToLeft += rightToLeftIn(piece);
+    const qsizetype breaks = piece.count(u'\n');
+    lineBreaks += breaks;
+    if (breaks > 0)
+        lastLine = at + piece.lastIndexOf(u'\n') + 1;
+}
+
+void FieldText::landPaste(qsizetype start, qsizetype stop, qsizetype length, const Counts& counts) {
+    char16_t* room = pasteRoom();
+    if (room == nullptr || length <= 0 || length > pasteRoomLength()) {
+        dropPaste();
+        return;
+    }
+    // As replace() puts a paste in, the text taken from the room rather
+    // than copied.
+    const QStringView with(room, length);
+    m_log.beginBlock();
+    remove(start, stop);
+    if (start == 0 && with.front() != u'\n')
+        m_log.append(EditLog::Command(EditLog::Kind::StartOfText));
+    insert(start, with, Edit::Paste, counts, true);
+    m_log.endBlock();
+    m_cursor = m_anchor = start + length;
+}
+
 void FieldText::replace(qsizetype start, qsizetype stop, QStringView with, Edit edit) {
     start = std::clamp<qsizetype>(start, 0, size());
     stop = std::clamp<qsizetype>(stop, start, size());
@@ -183,8 +210,17 @@ void FieldText::remove(qsizetype start, qsizetype stop) {
 void FieldText::insert(qsizetype position, QStringView text, Edit edit) {
     if (text.isEmpty())
         return;
+    Counts counts;
+    counts.add(text, 0);
+    insert(position, text, edit, counts, false);
+}
+
+void FieldText::insert(qsizetype position, QStringView text, Edit edit, const Counts& counts,
+                       bool reserved) {
+    // Put in from the room, the text is read where it then lies: the buffer
+    // may have been made anew, smaller.
     const qsizetype length = text.size();
-    const qsizetype breaks = text.count(u'\n');
+    const qsizetype breaks = counts.lineBreaks;
     // Where the new characters lie in the store: one after the other for a
     // paste; for typed text Qt's box puts the line breaks after the rest.
     std::vector<TextOrigins::Run> runs;
@@ -204,20 +240,25 @@ void FieldText::insert(qsizetype position, QStringView text, Edit edit) {
             lineStart = i + 1;
         }
     }
-    m_buffer.replace(position, 0, text);
+    if (reserved) {
+        m_buffer.putReserved(length, breaks);
+        text = m_buffer.parts().first.sliced(position, length);
+    } else {
+        m_buffer.replace(position, 0, text);
+    }
     m_firstChange = std::min(m_firstChange, position);
     ++m_revision;
     m_origins.insert(position, runs);
-    m_nonDigits += nonDigitsIn(text);
-    m_rightToLeft += rightToLeftIn(text);
-    m_lineBreaks += text.count(u'\n');
+    m_nonDigits += counts.nonDigits;
+    m_rightToLeft += counts.rightToLeft;
+    m_lineBreaks += breaks;
     keptInserted(position, length);
     if (m_watcher)
         m_watcher(position, {}, text);
 
     // The last line of it can merge with typing after it; what comes before
     // (up to its last line break) never does.
-    const qsizetype lastLine = text.lastIndexOf(u'\n') + 1;
+    const qsizetype lastLine = counts.lastLine;
     if (lastLine > 0) {
         EditLog::Command command(EditLog::Kind::BreakInserted);
         command.position = position;

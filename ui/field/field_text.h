@@ -89,6 +89,27 @@ public:
     void replace(qsizetype start, qsizetype stop, QStringView with, Edit edit);
     void replaceSelection(QStringView with, Edit edit);
 
+    // What replace() counts in a text it puts in, counted beforehand for a
+    // paste that goes in over several turns.
+    struct Counts {
+        qsizetype nonDigits = 0;
+        qsizetype rightToLeft = 0;
+        qsizetype lineBreaks = 0;
+        qsizetype lastLine = 0; // where the last line starts: after its last line break, or 0
+        // Counts `piece`, which lies at `at` in the text counted.
+        void add(QStringView piece, qsizetype at);
+    };
+    // A paste that goes in over several turns (see PasteInsertion): room
+    // for `length` characters at `position`, written into through
+    // pasteRoom() while the text stays as it is, and then landed over
+    // start..stop (the selection, from `position` on) as replace() would
+    // have put them in as a paste. Any other change gives the room up.
+    void reservePaste(qsizetype position, qsizetype length) { m_buffer.reserve(position, length); }
+    char16_t* pasteRoom() { return m_buffer.reservedRoom(); }
+    qsizetype pasteRoomLength() const { return m_buffer.reservedLength(); }
+    void landPaste(qsizetype start, qsizetype stop, qsizetype length, const Counts& counts);
+    void dropPaste() { m_buffer.dropReserved(); }
+
     bool canUndo() const { return m_log.canUndo(); }
     bool canRedo() const { return m_log.canRedo(); }
     // Takes the last step back (or does the next again); the cursor lands
@@ -122,6 +143,9 @@ private:
     void releaseKept();
     void remove(qsizetype start, qsizetype stop);
     void insert(qsizetype position, QStringView text, Edit edit);
+    // `text` written into the paste room (`reserved`) or to be copied in.
+    void insert(qsizetype position, QStringView text, Edit edit, const Counts& counts,
+                bool reserved);
     bool undoRedo(bool undo);
 
     TextBuffer m_buffer;

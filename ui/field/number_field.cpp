@@ -5,14 +5,15 @@
 #include "ui/field/field_box.h"
 #include "ui/field/field_keys.h"
 #include "ui/field/field_paste.h"
+#include "ui/field/number_text.h"
 #include "ui/field/qt_rules.h"
 #include "ui/field/text_stretch.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -21,6 +22,7 @@
 
 #include <bit>
 #include <optional>
+#include <utility>
 
 namespace ui {
 
@@ -35,13 +37,12 @@ NumberField::NumberField(QWidget* parent)
     setBackgroundRole(QPalette::Base);
     setAcceptDrops(false);
     m_paste = new FieldPaste(
-        [this](const QString& text) {
+        m_text,
+        [this](qsizetype start, qsizetype stop, qsizetype length, const FieldText::Counts& counts) {
             const TextStretch::EditScope scope(*m_stretch, FieldText::Edit::Command);
-            QMimeData pasted;
-            pasted.setText(text);
-            m_commands->paste(&pasted);
+            m_stretch->landPaste(start, stop, length, counts);
         },
-        this);
+        [this](QEvent* held) { QCoreApplication::sendEvent(this, held); }, this);
 
     connect(m_buttons.up(), &QToolButton::pressed, this, &NumberField::takeFocusFromButton);
     connect(m_buttons.down(), &QToolButton::pressed, this, &NumberField::takeFocusFromButton);
@@ -89,12 +90,20 @@ TextStretch& NumberField::stretch() const {
 }
 
 NumberField::~NumberField() {
+    // A paste under way is given up, with what it held, before the text goes
+    // (unknown to the field first: its removal as a child is an event here).
+    delete std::exchange(m_paste, nullptr);
     if (m_box == nullptr)
         return;
     // The box goes first, while the text it shows is still there.
     m_box->setCommands(nullptr, nullptr, nullptr);
     m_stretch = nullptr; // goes with the box
     delete m_box;
+}
+
+void NumberField::settlePaste() const {
+    if (m_paste != nullptr)
+        m_paste->settle();
 }
 
 void NumberField::noteTextChanged() {
@@ -115,11 +124,12 @@ void NumberField::setMaximum(std::int32_t maximum) {
 }
 
 std::int32_t NumberField::value() const {
+    settlePaste(); // read with the paste under way in
     return m_text.number().value_or(m_minimum);
 }
 
 void NumberField::setValue(std::int32_t value) {
-    setText(QString::number(bounded(value)));
+    setText(QString::number(boundedTo(value, m_minimum, m_maximum)));
 }
 
 QString NumberField::text() const {
@@ -127,6 +137,7 @@ QString NumberField::text() const {
 }
 
 void NumberField::setText(const QString& text) {
+    settlePaste();
     stretch().setText(text);
 }
 
@@ -155,14 +166,17 @@ QString NumberField::selectedText() const {
 }
 
 void NumberField::select(qsizetype anchor, qsizetype position) {
+    settlePaste();
     stretch().select(anchor, position);
 }
 
 void NumberField::replace(qsizetype start, qsizetype stop, const QString& text) {
+    settlePaste();
     stretch().replaceFromOutside(std::min(start, stop), std::max(start, stop), text);
 }
 
 void NumberField::selectAll() {
+    settlePaste();
     stretch().selectAll();
 }
 
@@ -176,24 +190,12 @@ QRect NumberField::cursorRect() const {
 }
 
 QRect NumberField::characterRect(qsizetype position) const {
-    box();
-    const int inBox = position < m_text.size() ? m_stretch->boxPosition(position) : -1;
-    if (position < 0 || inBox < 0 ||
-        position >= m_stretch->stretchStart() + m_stretch->stretchLength())
-        return {};
-    QTextCursor cursor(m_box->document());
-    cursor.setPosition(inBox);
-    QRect rect = m_box->cursorRect(cursor);
-    rect.setWidth(m_box->fontMetrics().horizontalAdvance(m_text.mid(position, 1)));
-    return rect.translated(m_box->viewport()->mapTo(this, QPoint()));
+    const QRect rect = stretch().characterRect(position);
+    return rect.isNull() ? rect : rect.translated(m_box->viewport()->mapTo(this, QPoint()));
 }
 
 qsizetype NumberField::positionAt(const QPoint& point) const {
-    box();
-    const QPoint local = m_box->viewport()->mapFrom(this, point);
-    if (!m_box->viewport()->rect().contains(local))
-        return -1;
-    return m_stretch->textPosition(m_box->cursorForPosition(local).position());
+    return stretch().positionAt(box().viewport()->mapFrom(this, point));
 }
 
 void NumberField::ensureCursorVisible() {
@@ -242,26 +244,18 @@ void NumberField::stepDown() {
 }
 
 void NumberField::stepBy(std::int32_t delta) {
+    settlePaste();
     // Wrap in 32 bits before the clamp: INT32_MAX + 1 is INT32_MIN, which the
     // clamp then raises to the minimum.
     const auto sum = static_cast<std::uint32_t>(value()) + static_cast<std::uint32_t>(delta);
     setValue(std::bit_cast<std::int32_t>(sum));
 }
 
-std::int32_t NumberField::bounded(std::int32_t value) const {
-    // Checked one after the other rather than std::clamp, which would be
-    // undefined if the maximum were set below the minimum; the minimum wins then.
-    if (value < m_minimum)
-        return m_minimum;
-    if (value > m_maximum)
-        return m_maximum;
-    return value;
-}
-
 void NumberField::bringIntoRange() {
+    settlePaste(); // leaving the field: a paste under way goes in while it has the focus
     const auto parsed = m_text.number();
     // Text that is not a number, or a number in range, stays as typed.
-    if (parsed && bounded(*parsed) != *parsed)
+    if (parsed && boundedTo(*parsed, m_minimum, m_maximum) != *parsed)
         setValue(*parsed);
 }
 
@@ -280,6 +274,9 @@ bool NumberField::event(QEvent* event) {
     // is made on the whole text, and the stretch follows the cursor.
     if (m_stretch == nullptr) // still being made, or needing no box
         return QWidget::event(event);
+    // Keys and the input method's text wait for a paste under way.
+    if (m_paste != nullptr && m_paste->hold(event))
+        return true;
     const TextStretch::EditScope scope(*m_stretch, FieldBox::editOf(event));
     if (event->type() == QEvent::ShortcutOverride)
         return m_box->handle(event); // the box's own keys go before the window's shortcuts

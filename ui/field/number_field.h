@@ -35,8 +35,10 @@ class TextStretch;
 //
 // Pastes take the clipboard's text, unfiltered, whatever its length; a paste
 // with nothing to paste does nothing. A paste from another program that is
-// slow to answer lands when it comes, the window answering meanwhile (see
-// FieldPaste). A text of megabytes costs the idle
+// slow to answer lands when it comes, the window answering meanwhile, and a
+// long one goes in over several turns of the event loop, the field holding
+// the keys that come meanwhile and letting it land at once before anything
+// else touches its text or reads its value (see FieldPaste). A text of megabytes costs the idle
 // window nothing: the edit box holds only the stretch of it around the
 // cursor (see TextStretch). Like a classic edit box, the field neither
 // starts nor accepts drags, so text only ever enters the field that has the
@@ -133,9 +135,10 @@ protected:
 
 private:
     void stepBy(std::int32_t delta);
-    std::int32_t bounded(std::int32_t value) const;
     void takeFocusFromButton();
     void noteTextChanged();
+    // Lets a paste under way land, with the keys held meanwhile (see FieldPaste).
+    void settlePaste() const;
     void showContextMenu(const QPoint& globalPos);
     void showSelection(bool shown);
     int frameWidth() const;

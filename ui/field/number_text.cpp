@@ -80,4 +80,12 @@ std::optional<std::int32_t> parseNumber(QStringView text) {
     return parseDecimal(text);
 }
 
+std::int32_t boundedTo(std::int32_t value, std::int32_t minimum, std::int32_t maximum) {
+    if (value < minimum)
+        return minimum;
+    if (value > maximum)
+        return maximum;
+    return value;
+}
+
 } // namespace ui

@@ -18,4 +18,8 @@ namespace ui {
 // number and gives nullopt.
 std::optional<std::int32_t> parseNumber(QStringView text);
 
+// `value` raised to `minimum` or lowered to `maximum`; the minimum wins
+// where the maximum is set below it (where std::clamp would be undefined).
+std::int32_t boundedTo(std::int32_t value, std::int32_t minimum, std::int32_t maximum);
+
 } // namespace ui

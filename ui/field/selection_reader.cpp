@@ -80,7 +80,7 @@ bool SelectionReader::read(QClipboard::Mode mode, Done done) {
         if (offer == nullptr || !offer->hasText())
             done(Outcome::Nothing, {});
         else
-            done(Outcome::Text, offer->text());
+            done(Outcome::Text, PastedText(offer->text()));
         return true;
     }
     if (!foreignOwner(mode)) {
@@ -91,7 +91,7 @@ bool SelectionReader::read(QClipboard::Mode mode, Done done) {
     m_transfer = std::make_unique<X11SelectionTransfer>(
         std::make_unique<XcbSelectionConnection>(connection), selectionAtom(connection, mode));
     connect(m_transfer.get(), &X11SelectionTransfer::finished, this,
-            [this](X11SelectionTransfer::Outcome outcome, const QString& text) {
+            [this](X11SelectionTransfer::Outcome outcome, const PastedText& text) {
                 // The transfer is inside its own event handling: it goes
                 // once that has returned, or with the reader.
                 X11SelectionTransfer* ended = m_transfer.release();

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "ui/field/pasted_text.h"
+
 #include <QClipboard>
 #include <QObject>
-#include <QString>
 
 #include <functional>
 #include <memory>
@@ -32,7 +33,8 @@ public:
         Nothing, // no owner, or no text on offer
         Failed,  // the owner did not answer in time, or broke the protocol
     };
-    using Done = std::function<void(Outcome outcome, const QString& text)>;
+    // The text as it came, not yet decoded: see PastedText.
+    using Done = std::function<void(Outcome outcome, const PastedText& text)>;
 
     explicit SelectionReader(QObject* parent = nullptr);
     ~SelectionReader() override;

@@ -27,6 +27,7 @@ TextBuffer::TextBuffer(QStringView text) {
 
 void TextBuffer::assign(QStringView text) {
     m_revision = nextRevision();
+    m_reserved = 0;
     const qsizetype length = text.size();
     m_size = length + gapFor(length);
     m_data = std::make_unique_for_overwrite<char16_t[]>(static_cast<std::size_t>(m_size));
@@ -84,6 +85,10 @@ void TextBuffer::grow(qsizetype needed) {
 
 void TextBuffer::replace(qsizetype position, qsizetype length, QStringView with) {
     m_revision = nextRevision();
+    // Taking out what follows the room keeps it (a paste over the selection
+    // lands so); anything else gives it up.
+    if (m_reserved > 0 && (position != m_gapStart || !with.isEmpty()))
+        m_reserved = 0;
     moveGap(position);
     m_lineBreaks -= QStringView(m_data.get() + m_gapEnd, length).count(u'\n');
     m_lineBreaks += with.count(u'\n');
@@ -92,9 +97,29 @@ void TextBuffer::replace(qsizetype position, qsizetype length, QStringView with)
         grow(with.size());
     std::copy_n(with.utf16(), with.size(), m_data.get() + m_gapStart);
     m_gapStart += with.size();
+    if (m_reserved == 0)
+        shrinkIfFarTooLarge();
+}
+
+void TextBuffer::shrinkIfFarTooLarge() {
     // A text that shrank far gives back its memory.
     if (gapLength() > 4 * gapFor(size()) + kLeastGap)
         assign(toString());
+}
+
+void TextBuffer::reserve(qsizetype position, qsizetype length) {
+    moveGap(position);
+    if (length > gapLength())
+        grow(length); // fresh memory, which only what is written into it takes
+    m_reserved = length;
+}
+
+void TextBuffer::putReserved(qsizetype length, qsizetype lineBreaks) {
+    m_revision = nextRevision();
+    m_reserved = 0;
+    m_gapStart += length;
+    m_lineBreaks += lineBreaks;
+    shrinkIfFarTooLarge();
 }
 
 } // namespace ui

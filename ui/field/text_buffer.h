@@ -36,6 +36,19 @@ public:
     // Replaces `length` characters from `position` with `with`.
     void replace(qsizetype position, qsizetype length, QStringView with);
 
+    // Room for `length` characters at `position`, in the gap, which a paste
+    // going in over several turns is written into while the text stays as
+    // it is (see PasteInsertion); putReserved() then makes them text. Any
+    // other change of the text gives the room up.
+    void reserve(qsizetype position, qsizetype length);
+    // The room, or null when there is none.
+    char16_t* reservedRoom() { return m_reserved > 0 ? m_data.get() + m_gapStart : nullptr; }
+    qsizetype reservedLength() const { return m_reserved; }
+    // The first `length` characters written into the room, holding
+    // `lineBreaks` line breaks, become the text at its place.
+    void putReserved(qsizetype length, qsizetype lineBreaks);
+    void dropReserved() { m_reserved = 0; }
+
     // How many line breaks ("\n") it holds: a text of one line has its ends
     // known without looking for them.
     qsizetype lineBreaks() const { return m_lineBreaks; }
@@ -52,12 +65,14 @@ private:
     qsizetype gapLength() const { return m_gapEnd - m_gapStart; }
     void moveGap(qsizetype position);
     void grow(qsizetype needed);
+    void shrinkIfFarTooLarge();
 
     std::unique_ptr<char16_t[]> m_data;
     qsizetype m_size = 0; // the block, gap included
     qsizetype m_gapStart = 0;
     qsizetype m_gapEnd = 0;
     qsizetype m_lineBreaks = 0;
+    qsizetype m_reserved = 0; // room for a paste at the gap's start
     quint64 m_revision = nextRevision();
     static quint64 nextRevision();
 };

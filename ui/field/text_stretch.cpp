@@ -5,6 +5,7 @@
 #include "ui/field/text_navigation.h"
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -118,6 +119,15 @@ void TextStretch::replace(qsizetype start, qsizetype stop, const QString& with) 
                        with.isEmpty() ? FieldText::Edit::Command : FieldText::Edit::Paste);
     }
     show(start + with.size(), start + with.size(), Scroll::ToCursor, start);
+}
+
+void TextStretch::landPaste(qsizetype start, qsizetype stop, qsizetype length,
+                            const FieldText::Counts& counts) {
+    {
+        const StretchView::LineChange change(m_view);
+        m_text.landPaste(start, stop, length, counts);
+    }
+    show(start + length, start + length, Scroll::ToCursor, start);
 }
 
 void TextStretch::deleteCharacter(qsizetype stop) {
@@ -260,6 +270,23 @@ void TextStretch::show(qsizetype anchor, qsizetype position, Scroll scroll, qsiz
     m_mirror.given();
     m_text.select(anchor, position);
     m_view.give(a, anchor, position, scroll, keep);
+}
+
+QRect TextStretch::characterRect(qsizetype position) const {
+    const int inBox = position < m_text.size() ? boxPosition(position) : -1;
+    if (position < 0 || inBox < 0 || position >= stretchStart() + stretchLength())
+        return {};
+    QTextCursor cursor(m_edit->document());
+    cursor.setPosition(inBox);
+    QRect rect = m_edit->cursorRect(cursor);
+    rect.setWidth(m_edit->fontMetrics().horizontalAdvance(m_text.mid(position, 1)));
+    return rect;
+}
+
+qsizetype TextStretch::positionAt(const QPoint& point) const {
+    if (!m_edit->viewport()->rect().contains(point))
+        return -1;
+    return textPosition(m_edit->cursorForPosition(point).position());
 }
 
 } // namespace ui

@@ -61,6 +61,12 @@ public:
     // The place in the box nearest to `position`: where the box draws it,
     // or the edge of what it holds past which it lies.
     int boxPlace(qsizetype position) const;
+    // Where the box draws the character at `position`, in its viewport, as
+    // wide as its advance; none past the stretch.
+    QRect characterRect(qsizetype position) const;
+    // The position the box puts its cursor at for a click at `point` of its
+    // viewport; -1 outside it.
+    qsizetype positionAt(const QPoint& point) const;
 
     qsizetype position() const;
     qsizetype anchor() const;
@@ -70,6 +76,9 @@ public:
     // An edit of the field's own (a paste, a cut, a deletion), undone as one.
     void replaceSelection(const QString& with);
     void replace(qsizetype start, qsizetype stop, const QString& with);
+    // A paste written into the text's paste room lands over start..stop, as replace() puts it in.
+    void landPaste(qsizetype start, qsizetype stop, qsizetype length,
+                   const FieldText::Counts& counts);
     // Delete with nothing selected, of the character from the cursor to `stop`
     // (a letter whose marks the box holds only some of): a run of them
     // undoes as one step, as Qt's box's.

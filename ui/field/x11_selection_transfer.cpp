@@ -125,8 +125,8 @@ bool X11SelectionTransfer::selectionNotified(const SelectionNotice& notice) {
     if (type == m_incr) {
         // The owner sends the answer in parts, each once the last is taken;
         // deleting the property (done) asks for the first. The INCR value
-        // is the size it announces (at least): room for it is made once,
-        // rather than the text growing and being copied part by part. An
+        // is the size it announces (at least; xclip says 0). The parts are
+        // kept in blocks, so the text never grows by copying it whole. An
         // owner announcing more than a text may hold is refused at once.
         std::uint32_t announced = 0;
         if (bytes.size() >= qsizetype{sizeof announced})
@@ -137,12 +137,12 @@ bool X11SelectionTransfer::selectionNotified(const SelectionNotice& notice) {
         }
         m_inParts = true;
         m_partsType = XCB_ATOM_NONE;
-        m_parts = QByteArray();
-        m_parts.reserve(qsizetype{announced});
+        m_parts = {};
+        m_partsSize = 0;
         m_timeout.start();
         return true;
     }
-    received(type, std::move(bytes));
+    received(type, {std::move(bytes)});
     return true;
 }
 
@@ -153,8 +153,8 @@ bool X11SelectionTransfer::propertyChanged(const PropertyNotice& notice) {
     if (m_stage == Stage::Done || !m_inParts || notice.atom != m_property || !notice.newValue)
         return true;
     std::uint32_t type = XCB_ATOM_NONE;
-    const qsizetype before = m_parts.size();
-    switch (takeProperty(&type, m_parts)) {
+    QByteArray part;
+    switch (takeProperty(&type, part, m_partsSize, false)) {
     case Read::Failed:
         finish(Outcome::Failed);
         return true;
@@ -168,24 +168,53 @@ bool X11SelectionTransfer::propertyChanged(const PropertyNotice& notice) {
     m_timeout.start();
     // All parts are of one type, the first's; the empty last part may be of
     // any. A text whose parts disagree cannot be read as one.
-    const bool empty = m_parts.size() == before;
+    const bool empty = part.isEmpty();
     if (!empty && m_partsType != XCB_ATOM_NONE && type != m_partsType) {
+        m_connection->deleteProperty(m_window, m_property);
         finish(Outcome::Failed);
         return true;
     }
     if (empty) { // an empty part ends the transfer
+        m_connection->deleteProperty(m_window, m_property);
         m_inParts = false;
         // The bytes go with their decoding, so they are freed before the
         // text is pasted.
-        received(m_partsType, std::exchange(m_parts, QByteArray()));
+        m_partsSize = 0;
+        received(m_partsType, std::exchange(m_parts, {}));
         return true;
     }
     m_partsType = type;
+    m_partsSize += part.size();
+    PastedText::appendPart(m_parts, std::move(part));
+    askForNextPart();
     return true;
 }
 
-void X11SelectionTransfer::received(std::uint32_t type, QByteArray bytes) {
+void X11SelectionTransfer::askForNextPart() {
+    // Deleting the part asks the owner for the next, which comes at once:
+    // Qt handles the X events that keep coming without a turn of its event
+    // loop, so a fast owner of hundreds of megabytes would hold timers and
+    // painting up for a fifth of a second. Once the parts have taken
+    // BusyMs since the event loop last turned, the next is asked for after
+    // its next turn.
+    if (!m_turnComing) {
+        m_turnComing = true;
+        m_sinceTurn.start();
+        QTimer::singleShot(0, this, [this] { m_turnComing = false; });
+    }
+    if (m_sinceTurn.elapsed() < BusyMs) {
+        m_connection->deleteProperty(m_window, m_property);
+        return;
+    }
+    QTimer::singleShot(0, this, [this] {
+        if (m_stage != Stage::Done && m_inParts)
+            m_connection->deleteProperty(m_window, m_property);
+    });
+}
+
+void X11SelectionTransfer::received(std::uint32_t type, QList<QByteArray> blocks) {
     if (m_stage == Stage::Targets) {
+        const QByteArray bytes = blocks.size() == 1 ? blocks.front() : blocks.join();
         // A list of atoms, 32 bits each in the server's byte order, which
         // is this client's.
         QList<SelectionFormat> offered;
@@ -205,10 +234,9 @@ void X11SelectionTransfer::received(std::uint32_t type, QByteArray bytes) {
     // The type tells how the owner encoded it (TEXT is answered with the
     // encoding chosen); a type of its own reads as what was asked for.
     const SelectionFormat asked = formatOf(m_asked).value_or(SelectionFormat::Utf8String);
-    // Decoded in a statement of its own: the bytes are freed once decoded,
-    // not kept until the text has been pasted.
-    const QString text = selectionText(formatOf(type).value_or(asked), std::move(bytes));
-    finish(Outcome::Text, text);
+    // Decoded as they go into the field, a slice at a time: the text is
+    // never held decoded beside them.
+    finish(Outcome::Text, PastedText(formatOf(type).value_or(asked), std::move(blocks)));
 }
 
 void X11SelectionTransfer::askNext() {
@@ -221,17 +249,18 @@ void X11SelectionTransfer::askNext() {
     ask(atomOf(m_toAsk.takeFirst()));
 }
 
-void X11SelectionTransfer::finish(Outcome outcome, const QString& text) {
+void X11SelectionTransfer::finish(Outcome outcome, const PastedText& text) {
     if (m_stage == Stage::Done)
         return;
     m_stage = Stage::Done;
     m_timeout.stop();
-    m_parts = QByteArray(); // clear() would keep the memory
+    m_parts = {}; // clear() would keep the memory
+    m_partsSize = 0;
     emit finished(outcome, text);
 }
 
-X11SelectionTransfer::Read X11SelectionTransfer::takeProperty(std::uint32_t* type,
-                                                              QByteArray& into) {
+X11SelectionTransfer::Read X11SelectionTransfer::takeProperty(std::uint32_t* type, QByteArray& into,
+                                                              qsizetype already, bool deleteIt) {
     std::uint32_t offset = 0; // in 32-bit units
     bool more = true;
     Read outcome = Read::Taken;
@@ -247,7 +276,7 @@ X11SelectionTransfer::Read X11SelectionTransfer::takeProperty(std::uint32_t* typ
                 // The whole length is known from the first reply: a text
                 // longer than MaxBytes fails before any of it is kept.
                 const qsizetype rest = piece.bytes.size() + qsizetype{piece.bytesAfter};
-                if (into.size() > MaxBytes - rest ||
+                if (already + into.size() > MaxBytes - rest ||
                     (piece.bytesAfter > 0 && piece.bytes.size() < 4)) {
                     outcome = Read::Failed;
                     return;
@@ -265,7 +294,8 @@ X11SelectionTransfer::Read X11SelectionTransfer::takeProperty(std::uint32_t* typ
     if (outcome != Read::Taken)
         return outcome; // nothing deleted: a part set meanwhile stays
     // Deleting it tells the owner, in a transfer in parts, to send the next.
-    m_connection->deleteProperty(m_window, m_property);
+    if (deleteIt)
+        m_connection->deleteProperty(m_window, m_property);
     return Read::Taken;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "ui/field/pasted_text.h"
 #include "ui/field/selection_connection.h"
 #include "ui/field/selection_text.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -49,6 +51,8 @@ public:
     enum class Outcome { Text, Nothing, Failed };
 
     static constexpr int TimeoutMs = 5000;
+    // How long parts are taken one after the other before the event loop turns.
+    static constexpr int BusyMs = 16;
     // A larger text fails rather than taking the program's memory.
     static constexpr qsizetype MaxBytes = qsizetype{256} << 20;
 
@@ -79,7 +83,8 @@ public:
     bool propertyChanged(const PropertyNotice& notice);
 
 signals:
-    void finished(ui::X11SelectionTransfer::Outcome outcome, const QString& text);
+    // The text comes as it was sent (see PastedText), decoded as it goes in.
+    void finished(ui::X11SelectionTransfer::Outcome outcome, const ui::PastedText& text);
 
 private:
     enum class Stage { Targets, Data, Done }; // what the request out is for
@@ -88,14 +93,19 @@ private:
     enum class Read { Taken, Absent, Failed };
 
     void ask(std::uint32_t target);
-    void received(std::uint32_t type, QByteArray bytes);
+    // What came, in blocks (see PastedText::appendPart).
+    void received(std::uint32_t type, QList<QByteArray> blocks);
     void askNext();
-    void finish(Outcome outcome, const QString& text = {});
+    void finish(Outcome outcome, const PastedText& text = {});
     // Appends the whole of the property to `into` and deletes it; Failed on
     // an error or past MaxBytes in all, Absent (nothing deleted) when there
     // is no property. Read straight into the text of a transfer in parts, so
     // each part is not held twice.
-    Read takeProperty(std::uint32_t* type, QByteArray& into);
+    // `already` counts what came before in other parts; a part's property
+    // is left for askForNextPart() to delete.
+    Read takeProperty(std::uint32_t* type, QByteArray& into, qsizetype already = 0,
+                      bool deleteIt = true);
+    void askForNextPart();
     std::optional<SelectionFormat> formatOf(std::uint32_t atom) const;
     std::uint32_t atomOf(SelectionFormat format) const;
 
@@ -112,8 +122,11 @@ private:
     bool m_offersText = false;      // its TARGETS listed a text format
     bool m_inParts = false;         // the answer comes in parts (INCR)
     std::uint32_t m_partsType = 0;  // the type its parts have, once one has come
-    QByteArray m_parts;             // what has come of it so far
+    QList<QByteArray> m_parts;      // what has come of it so far, in blocks
+    qsizetype m_partsSize = 0;      // in bytes
     QTimer m_timeout;
+    QElapsedTimer m_sinceTurn; // since the event loop last turned, while parts come
+    bool m_turnComing = false;
 };
 
 } // namespace ui

@@ -1,5 +1,7 @@
 #include "fake_selection_server.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -85,7 +87,11 @@ void FakeSelectionServer::run(ui::X11SelectionTransfer& transfer, int limit) {
             later.pop_front();
             work();
         } else {
-            return;
+            // A turn of the event loop: the requestor may have put a request
+            // off until then (a part asked for after a turn).
+            QCoreApplication::processEvents();
+            if (events.empty() && later.empty())
+                return;
         }
     }
 }

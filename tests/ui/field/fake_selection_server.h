@@ -60,7 +60,9 @@ public:
     // Hands the queued events to `transfer` in order; when none is left,
     // does the owner's next piece of work put off for later; until there is
     // neither or `limit` steps have been made. The owner's work waits so
-    // that events it makes up meanwhile reach the requestor before it.
+    // that events it makes up meanwhile reach the requestor before it. With
+    // neither left, the event loop turns once, as the requestor may have
+    // put a request off until it has.
     void run(ui::X11SelectionTransfer& transfer, int limit = 1 << 20);
 
     // The owner: told of each ConvertSelection, and of each deletion of a

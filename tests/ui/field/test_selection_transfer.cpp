@@ -153,10 +153,10 @@ Result readFrom(const Owner& owner) {
     {
         X11SelectionTransfer transfer(server.connection(), clipboard);
         QObject::connect(&transfer, &X11SelectionTransfer::finished,
-                         [&](Outcome outcome, const QString& text) {
+                         [&](Outcome outcome, const ui::PastedText& text) {
                              ++result.finished;
                              result.outcome = outcome;
-                             result.text = text;
+                             result.text = text.toString();
                          });
         qsizetype requestsAtEnd = -1;
         QObject::connect(&transfer, &X11SelectionTransfer::finished,
