@@ -371,9 +371,21 @@ bool measure(const QString& text, const QString& kind, bool foreign) {
                 static_cast<long long>(copyMs),
                 copied ? "" : " (the clipboard does not hold the text)",
                 static_cast<long long>(readMs));
+    // The copy pasted into the next field, which reads it from the offer a
+    // slice at a time: until it has landed, the longest stall.
+    ui::NumberField* next = window.fields()[1];
+    next->setFocus();
+    QTest::keyClick(next, Qt::Key_A, Qt::ControlModifier);
+    QElapsedTimer again;
+    again.start();
+    QTest::keyClick(next, Qt::Key_V, Qt::ControlModifier);
+    const qint64 againStall = std::max(
+        again.elapsed(), longestStallMs([&] { return next->textLength() == size; }, 60000, next));
+    std::printf("  the copy pasted into the next field: landed after %lld ms, longest stall %lld ms\n",
+                static_cast<long long>(again.elapsed()), static_cast<long long>(againStall));
     std::fflush(stdout);
     owner.reset();
-    return field->textLength() == size && copied;
+    return field->textLength() == size && copied && next->textLength() == size;
 }
 
 // The same text pasted into a bare QPlainTextEdit set up as the field's box

@@ -53,6 +53,26 @@ QString KeptText::toString() const {
     return text;
 }
 
+void KeptText::write(qsizetype from, qsizetype to, char16_t* out) const {
+    from = std::clamp<qsizetype>(from, 0, m_size);
+    to = std::clamp<qsizetype>(to, from, m_size);
+    qsizetype at = 0; // where the piece starts in the kept text
+    for (const Piece& piece : m_pieces) {
+        if (at >= to)
+            break;
+        const qsizetype stop = at + piece.length;
+        if (stop > from) {
+            const qsizetype first = std::max(from, at) - at; // within the piece
+            const qsizetype length = std::min(to, stop) - at - first;
+            QString part;
+            appendTo(part, {piece.start + first, length, piece.saved});
+            std::copy_n(reinterpret_cast<const char16_t*>(part.constData()), length, out);
+            out += length;
+        }
+        at = stop;
+    }
+}
+
 KeptText::Piece KeptText::saved(const QString& from, qsizetype start, qsizetype length) const {
     // Shared with the removal's own text while the piece is at least half
     // of it; a small piece of a large removal is copied rather than keep

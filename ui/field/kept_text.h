@@ -39,6 +39,9 @@ public:
     qsizetype size() const { return m_size; }
     // The text as it was kept.
     QString toString() const;
+    // Its units from..to, into `out`, which has room for them: a slice of
+    // it read without making the whole (a paste of it going in by slices).
+    void write(qsizetype from, qsizetype to, char16_t* out) const;
     std::size_t pieces() const { return m_pieces.size(); }
     // Whether any piece still lies in the field's text.
     bool readsTheField() const { return m_text != nullptr; }

@@ -1,5 +1,7 @@
 #include "ui/field/pasted_text.h"
 
+#include "ui/field/selection_offer.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -45,6 +47,9 @@ qsizetype keepLineBreaks(char16_t* text, qsizetype count, bool& afterReturn) {
 
 PastedText::PastedText(QString text)
     : m_text(std::move(text)) {}
+
+PastedText::PastedText(std::shared_ptr<const KeptText> offered)
+    : m_offered(std::move(offered)) {}
 
 PastedText::PastedText(SelectionFormat format, QByteArray bytes)
     : PastedText(format, QList<QByteArray>{std::move(bytes)}) {}
@@ -112,6 +117,11 @@ std::pair<const QByteArray*, qsizetype> PastedText::blockAt(qsizetype at) const 
 }
 
 QString PastedText::toString() const {
+    if (m_offered) {
+        QString text = m_offered->toString();
+        SelectionOffer::asOffered(reinterpret_cast<char16_t*>(text.data()), text.size());
+        return text;
+    }
     if (!m_bytes)
         return m_text;
     // Its trailing NUL is gone already.
@@ -122,6 +132,14 @@ QString PastedText::toString() const {
 qsizetype PastedText::sliceEnd(qsizetype from, qsizetype length) const {
     const qsizetype size = sourceLength();
     const qsizetype end = std::min(size, from + std::max<qsizetype>(length, 8));
+    if (m_offered) {
+        char16_t around[2] = {};
+        if (end < size)
+            m_offered->write(end - 1, end + 1, around);
+        if (end < size && QChar::isHighSurrogate(around[0]) && QChar::isLowSurrogate(around[1]))
+            return end - 1;
+        return end;
+    }
     if (!m_bytes) {
         if (end < size && QChar::isHighSurrogate(m_text[end - 1].unicode()) &&
             m_text[end].isLowSurrogate())
@@ -147,7 +165,11 @@ qsizetype PastedText::write(qsizetype from, qsizetype to, char16_t* out, bool& a
                             qsizetype* decoded) const {
     const qsizetype length = to - from;
     qsizetype written = 0;
-    if (!m_bytes) {
+    if (m_offered) {
+        m_offered->write(from, to, out);
+        SelectionOffer::asOffered(out, length);
+        written = length;
+    } else if (!m_bytes) {
         std::copy_n(reinterpret_cast<const char16_t*>(m_text.constData()) + from, length, out);
         written = length;
     } else if (isLatin1(m_format)) {

@@ -1,17 +1,21 @@
 #pragma once
 
+#include "ui/field/kept_text.h"
 #include "ui/field/selection_text.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <utility>
 
 namespace ui {
 
-// A pasted text as it came: this program's own clipboard's QString, or
-// another program's bytes in the format they were sent in, not yet decoded.
+// A pasted text as it came: this program's own clipboard's QString, or what
+// a field offered (a SelectionOffer's kept text, whose text is never made
+// whole), or another program's bytes in the format they were sent in, not
+// yet decoded.
 // A long one is written into the field a slice at a time (see
 // PasteInsertion), each slice decoded and its line breaks made the field's
 // ("\n") on the way, so that it is never held decoded twice and no turn of
@@ -27,6 +31,8 @@ class PastedText {
 public:
     PastedText() = default;
     explicit PastedText(QString text);
+    // A field's offer, read as SelectionOffer gives it.
+    explicit PastedText(std::shared_ptr<const KeptText> offered);
     // A trailing NUL (a C string's end, which some programs send along) is
     // no part of the text.
     PastedText(SelectionFormat format, QByteArray bytes);
@@ -40,7 +46,9 @@ public:
                            qsizetype blockBytes = BlockBytes);
 
     // How long it is as it came: in UTF-16 units, or bytes.
-    qsizetype sourceLength() const { return m_bytes ? m_size : m_text.size(); }
+    qsizetype sourceLength() const {
+        return m_bytes ? m_size : m_offered ? m_offered->size() : m_text.size();
+    }
     // The whole text, as Qt would give it, its line breaks as they came
     // (before any is dropped).
     QString toString() const;
@@ -64,6 +72,7 @@ private:
     std::pair<const QByteArray*, qsizetype> blockAt(qsizetype at) const;
 
     QString m_text;
+    std::shared_ptr<const KeptText> m_offered; // or this
     QList<QByteArray> m_blocks; // none empty
     qsizetype m_size = 0;       // of the blocks, those dropped too
     qsizetype m_dropped = 0;    // bytes of the blocks dropped

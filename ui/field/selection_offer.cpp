@@ -10,7 +10,7 @@ qsizetype offers = 0;
 } // namespace
 
 SelectionOffer::SelectionOffer(const FieldText& text, qsizetype start, qsizetype stop)
-    : m_kept(text, start, stop) {
+    : m_kept(std::make_shared<KeptText>(text, start, stop)) {
     ++offers;
 }
 
@@ -29,10 +29,15 @@ QStringList SelectionOffer::formats() const {
 QVariant SelectionOffer::retrieveData(const QString& mimeType, QMetaType type) const {
     if (mimeType != kPlainText)
         return QMimeData::retrieveData(mimeType, type);
+    QString text = m_kept->toString();
+    asOffered(reinterpret_cast<char16_t*>(text.data()), text.size());
+    return text;
+}
+
+void SelectionOffer::asOffered(char16_t* text, qsizetype length) {
     // As Qt's document gives its plain text (QTextDocument::toPlainText()).
-    QString text = m_kept.toString();
-    char16_t* c = reinterpret_cast<char16_t*>(text.data());
-    for (char16_t* const end = c + text.size(); c != end; ++c) {
+    char16_t* c = text;
+    for (char16_t* const end = c + length; c != end; ++c) {
         if (*c < QChar::Nbsp)
             continue; // most characters: none of those below
         switch (*c) {
@@ -49,7 +54,6 @@ QVariant SelectionOffer::retrieveData(const QString& mimeType, QMetaType type) c
             break;
         }
     }
-    return text;
 }
 
 } // namespace ui

@@ -4,6 +4,8 @@
 
 #include <QMimeData>
 
+#include <memory>
+
 namespace ui {
 
 class FieldText;
@@ -32,12 +34,17 @@ public:
     QStringList formats() const override;
     // How many offers there are.
     static qsizetype count();
+    // What was selected, as kept: a paste of the offer here reads it a slice
+    // at a time, through asOffered(), rather than make its text at once.
+    std::shared_ptr<const KeptText> kept() const { return m_kept; }
+    // Makes `length` units of kept text at `text` what the offer gives.
+    static void asOffered(char16_t* text, qsizetype length);
 
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
-    KeptText m_kept;
+    std::shared_ptr<KeptText> m_kept; // shared with a paste of it under way
 };
 
 } // namespace ui

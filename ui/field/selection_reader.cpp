@@ -1,5 +1,6 @@
 #include "ui/field/selection_reader.h"
 
+#include "ui/field/selection_offer.h"
 #include "ui/field/x11_selection_transfer.h"
 #include "ui/field/xcb_selection_connection.h"
 
@@ -79,6 +80,8 @@ bool SelectionReader::read(QClipboard::Mode mode, Done done) {
         const QMimeData* offer = clipboard->mimeData(mode);
         if (offer == nullptr || !offer->hasText())
             done(Outcome::Nothing, {});
+        else if (const auto* own = dynamic_cast<const SelectionOffer*>(offer))
+            done(Outcome::Text, PastedText(own->kept())); // read a slice at a time
         else
             done(Outcome::Text, PastedText(offer->text()));
         return true;

@@ -7,6 +7,7 @@
 #include "ui/field/field_text.h"
 #include "ui/field/paste_insertion.h"
 #include "ui/field/pasted_text.h"
+#include "ui/field/selection_offer.h"
 #include "ui/field/selection_text.h"
 #include "ui/field/text_navigation.h"
 
@@ -50,6 +51,7 @@ private slots:
     void bytesReadInSlicesAsTheWhole_data();
     void bytesReadInSlicesAsTheWhole();
     void ownTextReadInSlicesAsTheWhole();
+    void offeredTextReadInSlicesAsTheWhole();
     void landedPasteIsThePasteMadeAtOnce_data();
     void landedPasteIsThePasteMadeAtOnce();
     void aChangeUnderThePasteGivesItUp();
@@ -117,6 +119,45 @@ void TestPastedText::ownTextReadInSlicesAsTheWhole() {
             from = to;
         }
         QCOMPARE(bySlices(pasted, slice), ui::documentText(whole));
+    }
+}
+
+void TestPastedText::offeredTextReadInSlicesAsTheWhole() {
+    // A field's offer, its text split into pieces by the edits after it,
+    // read a slice at a time: what the offer gives made whole, then read as
+    // any text of this program's is.
+    const char16_t pool[] = {u'1',    u'\r',   u'\n',   0x2028, 0x2029, 0xFDD0,
+                             0x00A0, 0xD83D, 0xDE00, 0x05D0, u' '};
+    std::mt19937 random(5);
+    const auto below = [&random](qsizetype n) {
+        return std::uniform_int_distribution<qsizetype>(0, n - 1)(random);
+    };
+    const auto some = [&](int most) {
+        QString text;
+        for (qsizetype i = below(most) + 1; i > 0; --i)
+            text += QChar(pool[below(qsizetype(std::size(pool)))]);
+        return text;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        FieldText field;
+        field.setText(some(80));
+        const qsizetype start = below(field.size());
+        const ui::SelectionOffer offer(field, start, start + 1 + below(field.size() - start));
+        for (qsizetype edits = below(12); edits > 0; --edits) {
+            const qsizetype from = below(field.size() + 1);
+            const qsizetype to = from + below(field.size() - from + 1);
+            field.replace(from, to, below(3) == 0 ? QString() : some(6), FieldText::Edit::Command);
+        }
+        const QString whole = offer.text();
+        const qsizetype slice = 8 + below(13);
+        QCOMPARE(bySlices(PastedText(offer.kept()), slice), ui::documentText(whole));
+        QCOMPARE(PastedText(offer.kept()).toString(), whole);
+        const qsizetype from = below(whole.size() + 1);
+        const qsizetype to = from + below(whole.size() - from + 1);
+        std::vector<char16_t> part(std::size_t(to - from));
+        offer.kept()->write(from, to, part.data());
+        ui::SelectionOffer::asOffered(part.data(), to - from);
+        QCOMPARE(QStringView(part.data(), to - from), QStringView(whole).sliced(from, to - from));
     }
 }
 
