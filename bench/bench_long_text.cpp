@@ -285,12 +285,12 @@ bool measure(const QString& text, const QString& kind, bool foreign) {
     QElapsedTimer key;
     key.start();
     QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
-    const qint64 keyMs = key.elapsed(); // the Ctrl+V's own handling stalls the loop too
+    const qint64 pasteKeyMs = key.elapsed(); // the Ctrl+V's own handling stalls the loop too
     // Another program's text comes over X, and a long text goes in over
     // several turns, while the window carries on: the paste is done once it
     // has landed.
     const qint64 transferStall = std::max(
-        keyMs, longestStallMs([&] { return field->textLength() == size; }, 60000, field));
+        pasteKeyMs, longestStallMs([&] { return field->textLength() == size; }, 60000, field));
     QCoreApplication::processEvents();
     window.repaint();
     const qint64 answerMs = paste.elapsed();
@@ -379,8 +379,9 @@ bool measure(const QString& text, const QString& kind, bool foreign) {
     QElapsedTimer again;
     again.start();
     QTest::keyClick(next, Qt::Key_V, Qt::ControlModifier);
+    const qint64 againKeyMs = again.elapsed();
     const qint64 againStall = std::max(
-        again.elapsed(), longestStallMs([&] { return next->textLength() == size; }, 60000, next));
+        againKeyMs, longestStallMs([&] { return next->textLength() == size; }, 60000, next));
     std::printf("  the copy pasted into the next field: landed after %lld ms, longest stall %lld ms\n",
                 static_cast<long long>(again.elapsed()), static_cast<long long>(againStall));
     std::fflush(stdout);
