@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/field/edit_log.h"
+#include "ui/field/kept_text.h"
 #include "ui/field/text_buffer.h"
 #include "ui/field/text_origins.h"
 
@@ -16,7 +17,6 @@
 
 namespace ui {
 
-class KeptText;
 
 // The numeric field's text, its cursor and anchor, and its undo history,
 // without any widget: the one place that holds them. The field's edit box
@@ -30,7 +30,7 @@ class KeptText;
 // (Edit), so that undo merges them into the same steps and puts the cursor
 // where that box would. Positions count UTF-16 units of the whole text; line
 // breaks are "\n".
-class FieldText {
+class FieldText final : public KeptSource {
 public:
     // What made an edit, as far as undo tells edits apart.
     enum class Edit {
@@ -46,11 +46,11 @@ public:
 
     explicit FieldText(qsizetype undoBytes = DefaultUndoBytes);
     // Hands its buffer over to whatever still keeps a piece of it.
-    ~FieldText();
+    ~FieldText() override;
     FieldText(const FieldText&) = delete;
     FieldText& operator=(const FieldText&) = delete;
 
-    const TextBuffer& buffer() const { return m_buffer; }
+    const TextBuffer& buffer() const override { return m_buffer; }
     qsizetype size() const { return m_buffer.size(); }
     QChar at(qsizetype position) const { return m_buffer.at(position); }
     QString mid(qsizetype position, qsizetype length) const {
@@ -133,8 +133,8 @@ public:
     // A KeptText of this text (what the clipboard offers of it) is told of
     // each change from keep() until forget(), or until it reads no more of
     // this text. Keeping a piece of the text leaves it as it is: hence const.
-    void keep(KeptText* kept) const { m_kept.push_back(kept); }
-    void forget(KeptText* kept) const { std::erase(m_kept, kept); }
+    void keep(KeptText* kept) const override { m_kept.push_back(kept); }
+    void forget(KeptText* kept) const override { std::erase(m_kept, kept); }
     qsizetype keptCount() const { return qsizetype(m_kept.size()); }
 
 private:

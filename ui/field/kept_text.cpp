@@ -1,16 +1,15 @@
 #include "ui/field/kept_text.h"
 
-#include "ui/field/field_text.h"
 #include "ui/field/text_buffer.h"
 
 #include <algorithm>
 
 namespace ui {
 
-KeptText::KeptText(const FieldText& text, qsizetype start, qsizetype stop)
+KeptText::KeptText(const KeptSource& text, qsizetype start, qsizetype stop)
     : m_text(&text) {
-    start = std::clamp<qsizetype>(start, 0, text.size());
-    stop = std::clamp<qsizetype>(stop, start, text.size());
+    start = std::clamp<qsizetype>(start, 0, text.buffer().size());
+    stop = std::clamp<qsizetype>(stop, start, text.buffer().size());
     m_size = stop - start;
     if (m_size == 0) {
         m_text = nullptr;

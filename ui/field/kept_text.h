@@ -7,8 +7,19 @@
 
 namespace ui {
 
-class FieldText;
+class KeptText;
 class TextBuffer;
+
+// The text a KeptText keeps a stretch of (a field's FieldText): read through
+// its buffer, it tells each KeptText of every change from keep() until
+// forget(). Keeping a piece of the text leaves it as it is: hence const.
+class KeptSource {
+public:
+    virtual ~KeptSource() = default;
+    virtual const TextBuffer& buffer() const = 0;
+    virtual void keep(KeptText* kept) const = 0;
+    virtual void forget(KeptText* kept) const = 0;
+};
 
 // A stretch of a field's text as it was when kept, without a copy of it: a
 // short list of pieces, each either still in the field's text (where it now
@@ -31,7 +42,7 @@ public:
     static constexpr std::size_t kMaxPieces = 256;
 
     // Keeps start..stop of `text`.
-    KeptText(const FieldText& text, qsizetype start, qsizetype stop);
+    KeptText(const KeptSource& text, qsizetype start, qsizetype stop);
     ~KeptText();
     KeptText(const KeptText&) = delete;
     KeptText& operator=(const KeptText&) = delete;
@@ -46,7 +57,7 @@ public:
     // Whether any piece still lies in the field's text.
     bool readsTheField() const { return m_text != nullptr; }
 
-    // For FieldText, after `removed` was taken out at `position`, or
+    // For the source, after `removed` was taken out at `position`, or
     // `length` characters put in there. False once no piece lies in the
     // field's text any more: it is then no longer told.
     bool removed(qsizetype position, const QString& removed);
@@ -67,7 +78,7 @@ private:
     Piece saved(const QString& from, qsizetype start, qsizetype length) const;
     bool settle();
 
-    const FieldText* m_text;
+    const KeptSource* m_text;
     std::shared_ptr<const TextBuffer> m_last; // the field's buffer once it went
     std::vector<Piece> m_pieces;
     qsizetype m_size = 0;

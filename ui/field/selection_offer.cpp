@@ -1,5 +1,7 @@
 #include "ui/field/selection_offer.h"
 
+#include "ui/field/field_text.h"
+
 namespace ui {
 
 namespace {
