@@ -1,5 +1,7 @@
 #include "ui/field/qt_rules.h"
 
+#include "ui/field/line_layout.h"
+
 #include <QPlainTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -22,22 +24,6 @@ constexpr std::array<const char16_t*, 8> kKernedPairs{u"AV", u"VA", u"To", u"AT"
 // read, then, if no cut is seen there, past twice that.
 constexpr qsizetype kFirstReach = kItemLengthRead + 64;
 constexpr qsizetype kLastReach = 2 * kItemLengthRead + 64;
-
-std::int64_t fixedX(const QTextLayout& layout, qsizetype position) {
-    return std::llround(layout.lineAt(0).cursorToX(int(position)) * 64);
-}
-
-void layOut(QTextLayout& layout, const QString& text, const QFont& font) {
-    layout.setText(text);
-    layout.setFont(font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-}
 
 struct KernedPair {
     QString text;

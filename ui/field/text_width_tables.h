@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/field/line_layout.h"
 #include "ui/field/qt_rules.h"
 
 #include <QChar>
@@ -46,13 +47,6 @@ constexpr std::array<QChar::Script, 4> kScripts{QChar::Script_Common, QChar::Scr
 constexpr std::array<char16_t, 4> kScriptLetters{0, u'n', u'\u03c0', u'\u043f'};
 constexpr int kScriptCount = int(kScripts.size());
 
-// Qt's layout of `text` in `font` as one line, not wrapped, in the direction
-// Qt would find for it.
-QTextLayout* layOut(QTextLayout& layout, const QString& text, const QFont& font);
-inline std::int64_t fixedX(const QTextLayout& layout, qsizetype position) {
-    // Qt's x is a whole number of 1/64 px held in a qreal: exact both ways.
-    return std::llround(layout.lineAt(0).cursorToX(int(position)) * 64);
-}
 // Whether a character of this direction makes its line Qt's to lay out whole.
 bool isRightToLeft(QChar::Direction direction);
 
