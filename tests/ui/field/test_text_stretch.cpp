@@ -25,6 +25,16 @@ QString lineOf(qsizetype length, char16_t first) {
     return line;
 }
 
+// A field's edit box given `text` through its stretch, the box in a widget
+// of its own as in the field.
+struct Shown {
+    explicit Shown(const QString& text) { stretch.setText(text); }
+    QWidget field;
+    ui::FieldBox edit{&field, 0};
+    FieldText model;
+    TextStretch stretch{&edit, model};
+};
+
 } // namespace
 
 class TestTextStretch : public QObject {
@@ -56,11 +66,9 @@ void TestTextStretch::shortTextsGoWhole() {
     QFETCH(QString, text);
     QFETCH(bool, whole);
 
-    QWidget field;
-    ui::FieldBox edit(&field, 0);
-    FieldText model;
-    TextStretch stretch(&edit, model);
-    stretch.setText(text);
+    Shown shown(text);
+    ui::FieldBox& edit = shown.edit;
+    TextStretch& stretch = shown.stretch;
     for (const qsizetype at : {qsizetype(0), text.size() / 2, text.size()}) {
         stretch.select(at, at);
         QCOMPARE(stretch.holdsWholeText(), whole);
@@ -90,11 +98,9 @@ void TestTextStretch::placesMapBothWays() {
     QFETCH(QString, text);
     QFETCH(int, cursor);
 
-    QWidget field;
-    ui::FieldBox edit(&field, 0);
-    FieldText model;
-    TextStretch stretch(&edit, model);
-    stretch.setText(text);
+    Shown shown(text);
+    ui::FieldBox& edit = shown.edit;
+    TextStretch& stretch = shown.stretch;
     stretch.select(cursor, cursor);
     QVERIFY(!stretch.holdsWholeText());
     const QString box = edit.toPlainText();
@@ -138,11 +144,10 @@ void TestTextStretch::anEditFromTheStretchsEndIntoTheNextLine() {
     QFETCH(QString, typed);
     const QString longLine = lineOf(20000, u'a');
     const QString text = longLine + u'\n' + longLine;
-    QWidget field;
-    ui::FieldBox edit(&field, 0);
-    FieldText model;
-    TextStretch stretch(&edit, model);
-    stretch.setText(text);
+    Shown shown(text);
+    ui::FieldBox& edit = shown.edit;
+    FieldText& model = shown.model;
+    TextStretch& stretch = shown.stretch;
     stretch.select(10000, 10000);
     const qsizetype stop = stretch.stretchStart() + stretch.stretchLength();
     QVERIFY(stop < longLine.size());
