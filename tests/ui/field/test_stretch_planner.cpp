@@ -7,6 +7,7 @@
 // only while the text before it stays.
 
 #include "ui/field/field_text.h"
+#include "ui/field/line_layout.h"
 #include "ui/field/stretch_planner.h"
 #include "ui/fonts.h"
 #include "ui/window_layout.h"
@@ -38,15 +39,8 @@ QString words(qsizetype length) {
 
 // Where Qt draws `position` of `line`, laid out whole as the box lays it out.
 qreal qtX(const QString& line, const QFont& font, qsizetype position) {
-    QTextLayout layout(line, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(Qt::LeftToRight);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    return layout.lineAt(0).cursorToX(int(position));
+    QTextLayout layout;
+    return ui::layOut(layout, line, font)->lineAt(0).cursorToX(int(position));
 }
 
 const QString kLong = words(10000);
